@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need, when any is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake g++ pkg-config git
+  libcurl4-openssl-dev libssl-dev rapidjson-dev libgtest-dev libcpp-httplib-dev
+  ca-certificates clang-format python3
+)
+if [[ "${TAVRIN_BROWSER_TESTS:-1}" == 1 ]]; then
+  packages+=(chromium)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+((${#missing[@]} == 0)) && exit 0
+
+echo "Installing: ${missing[*]}" >&2
+sudo_prefix=()
+[[ $(id -u) == 0 ]] || sudo_prefix=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_prefix[@]}" apt-get update -qq
+"${sudo_prefix[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,155 @@
+#include "base/text.h"
+
+#include <cstdint>
+
+namespace tavrin {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Length of the valid UTF-8 sequence at the start of `bytes`, or 0 when it is
+// invalid; `invalid_length` then holds how many bytes the invalid part spans.
+std::size_t decode_one(std::string_view bytes, char32_t& code_point, std::size_t& invalid_length) {
+  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+  const std::uint8_t lead = byte(0);
+  invalid_length = 1;
+  if (lead < 0x80) {
+    code_point = lead;
+    return 1;
+  }
+  std::size_t length = 0;
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code_point = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code_point = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code_point = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return 0;
+    const std::uint8_t next = byte(i);
+    const std::uint8_t min = i == 1 ? low : 0x80;
+    const std::uint8_t max = i == 1 ? high : 0xBF;
+    if (next < min || next > max) return 0;
+    code_point = (code_point << 6) | (next & 0x3F);
+    invalid_length = i + 1;
+  }
+  return length;
+}
+
+// Decodes the last scalar of valid UTF-8 text; returns its length.
+std::size_t last_scalar(std::string_view text, char32_t& code_point) {
+  std::size_t start = text.size() - 1;
+  while (start > 0 && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80) --start;
+  std::size_t unused = 0;
+  const std::size_t length = decode_one(text.substr(start), code_point, unused);
+  if (length == 0) {
+    code_point = 0xFFFD;
+    return 1;
+  }
+  return length;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t code_point = 0;
+    std::size_t invalid_length = 0;
+    const std::size_t length = decode_one(bytes.substr(i), code_point, invalid_length);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t code_point = 0;
+    std::size_t invalid_length = 0;
+    const std::size_t length = decode_one(bytes.substr(i), code_point, invalid_length);
+    if (length == 0) {
+      out += kReplacement;
+      i += invalid_length;
+    } else {
+      out.append(bytes.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  while (!text.empty()) {
+    char32_t code_point = 0;
+    std::size_t invalid_length = 0;
+    const std::size_t length = decode_one(text, code_point, invalid_length);
+    if (length == 0 || !is_white_space(code_point)) break;
+    text.remove_prefix(length);
+  }
+  while (!text.empty()) {
+    char32_t code_point = 0;
+    const std::size_t length = last_scalar(text, code_point);
+    if (!is_white_space(code_point)) break;
+    text.remove_suffix(length);
+  }
+  return text;
+}
+
+std::size_t count_scalars(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) {
+    if ((static_cast<std::uint8_t>(c) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+std::string replace_control_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char32_t code_point = 0;
+    std::size_t invalid_length = 0;
+    const std::size_t length = decode_one(text.substr(i), code_point, invalid_length);
+    if (length == 0) {
+      out += kReplacement;
+      i += invalid_length;
+      continue;
+    }
+    if (code_point <= 0x1F || (code_point >= 0x7F && code_point <= 0x9F)) {
+      out += kReplacement;
+    } else {
+      out.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/args.h"
+#include "base/result.h"
+#include "json/json_value.h"
+
+namespace tavrin {
+
+enum class HttpMethod { kGet, kPost, kPatch, kDelete };
+
+class HttpClient;
+
+// The service's API under the checked server address, with the token.
+class ApiClient {
+ public:
+  ApiClient(std::string server, std::string token, std::unique_ptr<HttpClient> http,
+            AuthScheme scheme);
+  ApiClient(ApiClient&&) noexcept;
+  ApiClient& operator=(ApiClient&&) noexcept;
+  ~ApiClient();
+
+  // `path` is relative to the API base ("todos/", "categories/12/").
+  Result<JsonValue> request(HttpMethod method, std::string_view path,
+                            std::optional<JsonValue> body = std::nullopt);
+
+ private:
+  std::string server_;
+  std::string token_;
+  std::unique_ptr<HttpClient> http_;
+  AuthScheme scheme_;
+};
+
+// Builds the HTTP client, checks --server and loads the token, in that order.
+Result<ApiClient> open_api_client(const Args& args);
+
+}  // namespace tavrin

@@ -1,0 +1,50 @@
+#include "base/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavrin {
+namespace {
+
+TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ascii blanks", "  a b \t\r\n", "a b"},
+      {"no-break space and ideographic space", "\xC2\xA0x\xE3\x80\x80", "x"},
+      {"next line and line separator", "\xC2\x85y\xE2\x80\xA8", "y"},
+      {"only white space", " \n\xE2\x80\x83", ""},
+      {"byte-order mark is not white space", "\xEF\xBB\xBFz ", "\xEF\xBB\xBFz"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(trim_white_space(c.input), c.expected);
+  }
+}
+
+TEST(Utf8, ValidatesAndReplacesInvalidSequences) {
+  EXPECT_TRUE(is_valid_utf8("plain \xC3\xA9 \xF0\x9F\x98\x80"));
+  EXPECT_FALSE(is_valid_utf8("\xFF"));
+  EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // a surrogate
+  EXPECT_FALSE(is_valid_utf8("\xC3"));          // cut short
+  EXPECT_EQ(utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(utf8_lossy("\xE2\x82"), "\xEF\xBF\xBD");
+}
+
+TEST(CountScalars, CountsCharactersNotBytes) {
+  EXPECT_EQ(count_scalars("abc"), 3u);
+  EXPECT_EQ(count_scalars("\xC3\xA9\xF0\x9F\x98\x80"), 2u);
+}
+
+TEST(ReplaceControlCharacters, ReplacesC0AndC1ControlsOnly) {
+  EXPECT_EQ(replace_control_characters("a\x1b[2Jb\rc\x7f\xC2\x9B" "d\xC3\xA9"),
+            "a\xEF\xBF\xBD[2Jb\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD" "d\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace tavrin
