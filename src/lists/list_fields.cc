@@ -1,0 +1,39 @@
+#include "lists/list_fields.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "base/text.h"
+
+namespace tavrin {
+namespace {
+
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
+Result<std::string> check_list_name(std::string_view name) {
+  const std::string_view trimmed = trim_white_space(name);
+  if (trimmed.empty()) return CliError("--name cannot be empty");
+  if (count_scalars(trimmed) > kMaxListNameCharacters) {
+    return CliError("--name can be at most " + std::to_string(kMaxListNameCharacters) +
+                    " characters");
+  }
+  return std::string(trimmed);
+}
+
+Result<std::string> check_colour(std::string_view colour) {
+  const bool well_formed = colour.size() == 7 && colour[0] == '#' &&
+                           std::all_of(colour.begin() + 1, colour.end(), is_hex_digit);
+  if (!well_formed) {
+    return CliError("--color " + std::string(colour) + " is not a colour of the form #RRGGBB");
+  }
+  std::string lower(colour);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'F' ? static_cast<char>(c + 32) : c; });
+  return lower;
+}
+
+}  // namespace tavrin
