@@ -26,8 +26,7 @@ class JsonValue {
   JsonValue(std::nullptr_t) {}  // NOLINT: implicit, like every constructor below
   JsonValue(bool value) : data_(value) {}
   template <std::integral I>
-    requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-  JsonValue(I value) {
+  requires(!std::same_as<I, bool> && !std::same_as<I, char>) JsonValue(I value) {
     if constexpr (std::is_signed_v<I>) {
       if (value < 0) {
         data_ = static_cast<std::int64_t>(value);
@@ -44,11 +43,16 @@ class JsonValue {
 
   static JsonValue array() { return JsonValue(Array{}); }
   static JsonValue object();
+  // An object of these members in any order; of members sharing a key, the
+  // last one stays, as a reader of JSON text expects.
+  static JsonValue object(Object members);
 
   Kind kind() const { return static_cast<Kind>(data_.index()); }
   bool is_null() const { return kind() == Kind::kNull; }
   bool is_bool() const { return kind() == Kind::kBool; }
   bool is_unsigned() const { return kind() == Kind::kUnsigned; }
+  bool is_negative() const { return kind() == Kind::kNegative; }
+  bool is_double() const { return kind() == Kind::kDouble; }
   bool is_string() const { return kind() == Kind::kString; }
   bool is_array() const { return kind() == Kind::kArray; }
   bool is_object() const { return kind() == Kind::kObject; }

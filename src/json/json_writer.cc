@@ -1,9 +1,270 @@
 #include "json/json_writer.h"
 
-namespace tavrin {
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-// Placeholders until the writers land.
-std::string write_pretty_json(const JsonValue&) { return "null"; }
-std::string write_compact_json(const JsonValue&) { return "null"; }
+namespace tavrin {
+namespace {
+
+constexpr std::string_view kIndentUnit = "  ";
+
+// For each byte: 0 when it is written as it is, else the letter after the backslash.
+constexpr std::array<char, 256> make_escape_table() {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = 'u';
+  table['\b'] = 'b';
+  table['\f'] = 'f';
+  table['\n'] = 'n';
+  table['\r'] = 'r';
+  table['\t'] = 't';
+  table['"'] = '"';
+  table['\\'] = '\\';
+  return table;
+}
+constexpr std::array<char, 256> kEscapes = make_escape_table();
+
+void write_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t run_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char escape = kEscapes[static_cast<unsigned char>(text[i])];
+    if (escape == 0) continue;
+    out.append(text.data() + run_start, i - run_start);
+    run_start = i + 1;
+    out.push_back('\\');
+    out.push_back(escape);
+    if (escape == 'u') {
+      auto byte = static_cast<unsigned char>(text[i]);
+      const char digits[4] = {'0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+      out.append(digits, sizeof digits);
+    }
+  }
+  out.append(text.data() + run_start, text.size() - run_start);
+  out.push_back('"');
+}
+
+template <typename Integer>
+void write_integer(std::string& out, Integer value) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+// The shortest digits that read back to the same value, and where the decimal
+// point goes: value = 0.DIGITS times 10 to the power point.
+struct ShortestDigits {
+  char digits[20];
+  std::size_t count = 0;
+  int point = 0;
+};
+
+ShortestDigits shortest_digits(double magnitude) {
+  // The scientific form of std::to_chars is "d[.ddd]e±XX" with the shortest digits.
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+  ShortestDigits shortest;
+  const char* at = text;
+  for (; *at != 'e'; ++at) {
+    if (*at != '.') shortest.digits[shortest.count++] = *at;
+  }
+  int exponent = 0;
+  std::from_chars(at + (at[1] == '+' ? 2 : 1), result.ptr, exponent);
+  shortest.point = exponent + 1;
+  return shortest;
+}
+
+// Plain decimal from 1e-5 up to but not including 1e16, exponent notation
+// elsewhere; a whole value keeps ".0" so that it still reads as a float.
+void write_double(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out.append("null");
+    return;
+  }
+  if (std::signbit(value)) out.push_back('-');
+  if (value == 0) {
+    out.append("0.0");
+    return;
+  }
+  ShortestDigits shortest = shortest_digits(std::fabs(value));
+  std::string_view digits(shortest.digits, shortest.count);
+  const int exponent = shortest.point - 1;
+  if (exponent < -5 || exponent >= 16) {
+    out.push_back(digits.front());
+    if (digits.size() > 1) {
+      out.push_back('.');
+      out.append(digits.substr(1));
+    }
+    out.push_back('e');
+    write_integer(out, exponent);
+  } else if (shortest.point <= 0) {
+    out.append("0.");
+    out.append(static_cast<std::size_t>(-shortest.point), '0');
+    out.append(digits);
+  } else if (static_cast<std::size_t>(shortest.point) >= digits.size()) {
+    out.append(digits);
+    out.append(static_cast<std::size_t>(shortest.point) - digits.size(), '0');
+    out.append(".0");
+  } else {
+    auto whole = static_cast<std::size_t>(shortest.point);
+    out.append(digits.substr(0, whole));
+    out.push_back('.');
+    out.append(digits.substr(whole));
+  }
+}
+
+std::size_t container_size(const JsonValue& value) {
+  return value.is_array() ? value.as_array().size() : value.as_object().size();
+}
+
+std::size_t decimal_length(std::uint64_t value) {
+  std::size_t length = 1;
+  for (; value >= 10; value /= 10) ++length;
+  return length;
+}
+
+// Room for the text, close to its final length (exact but for escapes and
+// floats), so that the output is allocated once rather than copied as it grows.
+std::size_t estimated_length(const JsonValue& root, bool pretty) {
+  std::size_t total = 0;
+  std::vector<std::pair<const JsonValue*, std::size_t>> pending{{&root, 0}};
+  while (!pending.empty()) {
+    auto [value, depth] = pending.back();
+    pending.pop_back();
+    switch (value->kind()) {
+      case JsonValue::Kind::kNull:
+      case JsonValue::Kind::kBool:
+        total += 5;
+        break;
+      case JsonValue::Kind::kUnsigned:
+        total += decimal_length(value->as_unsigned());
+        break;
+      case JsonValue::Kind::kNegative:
+        total += 20;
+        break;
+      case JsonValue::Kind::kDouble:
+        total += 24;
+        break;
+      case JsonValue::Kind::kString:
+        total += value->as_string().size() + 2;
+        break;
+      case JsonValue::Kind::kArray:
+      case JsonValue::Kind::kObject: {
+        std::size_t count = container_size(*value);
+        total += 2 + count;  // brackets and separators
+        if (pretty && count > 0) total += (count + 1) + (count * (depth + 1) + depth) * 2;
+        if (value->is_array()) {
+          for (const JsonValue& element : value->as_array())
+            pending.emplace_back(&element, depth + 1);
+        } else {
+          for (const JsonMember& member : value->as_object()) {
+            total += member.key.size() + (pretty ? 4 : 3);
+            pending.emplace_back(&member.value, depth + 1);
+          }
+        }
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+// Writes with a stack of open containers instead of recursion, so that no
+// depth of nesting can exhaust the call stack.
+class Writer {
+ public:
+  explicit Writer(bool pretty) : pretty_(pretty) {}
+
+  std::string write(const JsonValue& root) {
+    std::size_t estimate = estimated_length(root, pretty_);
+    // Slack for escapes, and for the line feed that printing adds.
+    out_.reserve(estimate + estimate / 32 + 64);
+    write_value(root);
+    while (!open_.empty()) write_next();
+    return std::move(out_);
+  }
+
+ private:
+  struct Open {
+    const JsonValue* container;
+    std::size_t next;
+  };
+
+  void write_value(const JsonValue& value) {
+    switch (value.kind()) {
+      case JsonValue::Kind::kNull:
+        out_.append("null");
+        break;
+      case JsonValue::Kind::kBool:
+        out_.append(value.as_bool() ? "true" : "false");
+        break;
+      case JsonValue::Kind::kUnsigned:
+        write_integer(out_, value.as_unsigned());
+        break;
+      case JsonValue::Kind::kNegative:
+        write_integer(out_, value.as_negative());
+        break;
+      case JsonValue::Kind::kDouble:
+        write_double(out_, value.as_double());
+        break;
+      case JsonValue::Kind::kString:
+        write_string(out_, value.as_string());
+        break;
+      case JsonValue::Kind::kArray:
+      case JsonValue::Kind::kObject:
+        out_.push_back(value.is_array() ? '[' : '{');
+        if (container_size(value) == 0) {
+          out_.push_back(value.is_array() ? ']' : '}');
+        } else {
+          open_.push_back(Open{&value, 0});
+        }
+        break;
+    }
+  }
+
+  // Writes the next member or element of the innermost open container, or closes it.
+  void write_next() {
+    Open& open = open_.back();
+    const JsonValue& container = *open.container;
+    if (open.next == container_size(container)) {
+      open_.pop_back();
+      new_line(open_.size());
+      out_.push_back(container.is_array() ? ']' : '}');
+      return;
+    }
+    if (open.next > 0) out_.push_back(',');
+    new_line(open_.size());
+    const std::size_t index = open.next++;
+    if (container.is_array()) {
+      write_value(container.as_array()[index]);
+      return;
+    }
+    const JsonMember& member = container.as_object()[index];
+    write_string(out_, member.key);
+    out_.append(pretty_ ? ": " : ":");
+    write_value(member.value);
+  }
+
+  void new_line(std::size_t depth) {
+    if (!pretty_) return;
+    out_.push_back('\n');
+    out_.append(depth * kIndentUnit.size(), ' ');
+  }
+
+  bool pretty_;
+  std::string out_;
+  std::vector<Open> open_;
+};
+
+}  // namespace
+
+std::string write_pretty_json(const JsonValue& value) { return Writer(true).write(value); }
+
+std::string write_compact_json(const JsonValue& value) { return Writer(false).write(value); }
 
 }  // namespace tavrin
