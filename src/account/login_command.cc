@@ -1,0 +1,101 @@
+#include <variant>
+
+#include "account/account_commands.h"
+#include "account/callback_judgement.h"
+#include "account/challenge.h"
+#include "account/device_label.h"
+#include "account/sign_in_address.h"
+#include "account/site_answer.h"
+#include "account/token_exchange.h"
+#include "json/json_writer.h"
+#include "morvane/callback_listener.h"
+#include "platform/platform.h"
+#include "service/http_client.h"
+#include "service/server_address.h"
+#include "service/token_store.h"
+
+namespace tavrin {
+namespace {
+
+namespace signin = morvane::signin;
+
+constexpr int kExchangeSeconds = 30;
+
+// Text for the person at the keyboard; a failure to show it changes nothing.
+void tell(const std::string& text) { static_cast<void>(platform::write_standard_error(text)); }
+
+// Starts the browser without waiting for it; the reason when it cannot start.
+std::optional<std::string> open_browser(const std::string& address) {
+  return platform::open_in_browser(address);
+}
+
+Result<signin::CallbackResult> wait_for_browser(const std::string& site,
+                                                const std::string& challenge,
+                                                const std::string& state, bool no_browser) {
+  auto opened = signin::open_callback_listener();
+  if (auto* error = std::get_if<signin::ListenerError>(&opened)) return CliError(error->message);
+  signin::CallbackListener listener = std::get<signin::CallbackListener>(std::move(opened));
+
+  const std::string address =
+      sign_in_address(site, redirect_address(listener.port()), device_label(), challenge, state);
+  tell("Approve Tavrin CLI in your browser:\n  " + address + "\n");
+  if (!no_browser) {
+    if (auto error = open_browser(address)) {
+      tell("Could not open a browser (" + *error + "); open the address above.\n");
+    }
+  }
+
+  auto waited = signin::wait_for_callback(std::move(listener));
+  if (auto* error = std::get_if<signin::ListenerError>(&waited)) return CliError(error->message);
+  return std::get<signin::CallbackResult>(std::move(waited));
+}
+
+// Trades the code for a token at the site, anonymously.
+Result<std::string> exchange_code(const std::string& site, const std::string& code,
+                                  const std::string& verifier) {
+  auto http = build_http_client(kExchangeSeconds);
+  if (!http) return std::move(http).error();
+  HttpRequest request;
+  request.method = HttpMethod::kPost;
+  request.url = site + "/api/token/";
+  request.json_body = write_compact_json(exchange_body(code, verifier));
+  auto response = (*http)->send(request);
+  if (!response) return std::move(response).error();
+  return token_from_answer(response->status, site_answer_value(*response));
+}
+
+}  // namespace
+
+Result<JsonValue> run_login(const Args& args, const Login& command) {
+  if (args.token_stdin)
+    return CliError("login saves a token file, so --token-stdin does not apply");
+  if (args.scheme == AuthScheme::kToken) {
+    return CliError(
+        "login saves a sign-in token; a personal access token is made on the List account page");
+  }
+  auto server = check_server_address(args.server);
+  if (!server) return std::move(server).error();
+  const std::string site = site_address(*server);
+  auto path = token_path(args);
+  if (!path) return std::move(path).error();
+
+  auto verifier = random_url_token(32);
+  if (!verifier) return std::move(verifier).error();
+  auto state = random_url_token(16);
+  if (!state) return std::move(state).error();
+
+  auto callback = wait_for_browser(site, challenge_for(*verifier), *state, command.no_browser);
+  if (!callback) return std::move(callback).error();
+  if (Status judged = judge_callback(*callback, *state); !judged) return std::move(judged).error();
+
+  auto token = exchange_code(site, *callback->code, *verifier);
+  if (!token) return std::move(token).error();
+  if (Status saved = save_token(*path, *token); !saved) return std::move(saved).error();
+
+  JsonValue result = JsonValue::object();
+  result.set("signedIn", true);
+  result.set("tokenFile", platform::path_to_display(*path));
+  return result;
+}
+
+}  // namespace tavrin
