@@ -1,0 +1,96 @@
+#pragma once
+
+// The shape of a command-line grammar: a program, its options and its
+// commands, each argument one row. The engine, the help and the usage lines
+// all read the same rows.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrin {
+
+enum class ArgumentKind {
+  kFlag,           // no value; present or not
+  kText,           // valid UTF-8, kept exactly as typed
+  kPath,           // kept as the system gave it, no Unicode requirement
+  kUnsigned64,     // decimal digits, optionally after "+"
+  kRangedInteger,  // a signed 64-bit decimal that must lie in [minimum, maximum]
+  kValueList,      // exactly one of possible_values
+  kCommandWord,    // the name of one of the program's commands
+  kHelp,           // prints the help of its scope
+  kVersion,        // prints the version
+};
+
+struct ArgumentSpec {
+  std::string_view id;         // field name, with hyphens; the long name of an option
+  std::string_view long_name;  // empty for a positional argument
+  char short_name = '\0';      // only the generated help and version flags have one
+  std::string_view value_name;
+  ArgumentKind kind = ArgumentKind::kFlag;
+  bool positional = false;
+  bool multiple = false;  // a positional that takes every further plain word
+  bool required = false;
+  std::string_view help;
+  std::string_view default_value;
+  std::vector<std::string_view> possible_values;
+  std::int64_t minimum = 0;
+  std::int64_t maximum = 0;
+  std::vector<std::string_view> excludes;  // ids of arguments that may not appear with it
+
+  // Builders, so that each table row reads as one line.
+  ArgumentSpec with_help(std::string_view text) &&;
+  ArgumentSpec mark_required() &&;
+  ArgumentSpec with_default(std::string_view value) &&;
+  ArgumentSpec one_of(std::initializer_list<std::string_view> values) &&;
+  ArgumentSpec in_range(std::int64_t low, std::int64_t high) &&;
+  ArgumentSpec excluding(std::initializer_list<std::string_view> ids) &&;
+  ArgumentSpec taking_many() &&;
+
+  bool takes_value() const;
+  bool is_generated() const {
+    return kind == ArgumentKind::kHelp || kind == ArgumentKind::kVersion;
+  }
+};
+
+// An option with a value (--title <TITLE>): text unless another kind is given.
+ArgumentSpec option(std::string_view long_name, std::string_view value_name,
+                    ArgumentKind kind = ArgumentKind::kText);
+ArgumentSpec flag(std::string_view long_name);
+ArgumentSpec positional(std::string_view id, std::string_view value_name, ArgumentKind kind);
+ArgumentSpec help_flag();
+ArgumentSpec version_flag();
+
+struct CommandSpec {
+  std::string_view name;
+  std::string_view description;
+  std::vector<ArgumentSpec> arguments;  // in definition order, which help keeps
+  bool prints_help = false;             // the generated `help` command
+
+  const ArgumentSpec* find_long(std::string_view long_name) const;
+  const ArgumentSpec* find_short(char short_name) const;
+  const ArgumentSpec* find_id(std::string_view id) const;
+  std::vector<const ArgumentSpec*> positionals() const;
+  // What a usage line names: the required options, then the positional arguments.
+  std::vector<const ArgumentSpec*> usage_arguments() const;
+  // Whether the usage line needs [OPTIONS]: an optional option other than help or version.
+  bool has_optional_options() const;
+};
+
+struct ProgramSpec {
+  std::string_view name;
+  std::string_view version;
+  std::string_view description;
+  CommandSpec top_level;              // the options accepted before the command word
+  std::vector<CommandSpec> commands;  // in help order
+
+  const CommandSpec* find_command(std::string_view name) const;
+  std::vector<std::string_view> command_names() const;
+};
+
+// The argument as help and error reports show it: --title <TITLE>, --yes, <ID>, <IDS>...
+std::string argument_display(const ArgumentSpec& argument);
+
+}  // namespace tavrin

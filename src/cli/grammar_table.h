@@ -1,0 +1,10 @@
+#pragma once
+
+#include "cli/grammar.h"
+
+namespace tavrin {
+
+// The grammar of tavrin-cli: every option and command, in help order.
+const ProgramSpec& tavrin_grammar();
+
+}  // namespace tavrin
