@@ -1,21 +1,52 @@
 #include "service/api_client.h"
 
-namespace tavrin {
+#include "json/json_writer.h"
+#include "service/api_reply.h"
+#include "service/server_address.h"
+#include "service/token_store.h"
 
-class HttpClient {};
+namespace tavrin {
+namespace {
+
+constexpr int kRequestSeconds = 30;
+
+std::string authorization_value(AuthScheme scheme, const std::string& token) {
+  return (scheme == AuthScheme::kToken ? "Token " : "Bearer ") + token;
+}
+
+}  // namespace
 
 ApiClient::ApiClient(std::string server, std::string token, std::unique_ptr<HttpClient> http,
                      AuthScheme scheme)
-    : server_(std::move(server)), token_(std::move(token)), http_(std::move(http)), scheme_(scheme) {}
+    : server_(std::move(server)),
+      token_(std::move(token)),
+      http_(std::move(http)),
+      scheme_(scheme) {}
 ApiClient::ApiClient(ApiClient&&) noexcept = default;
 ApiClient& ApiClient::operator=(ApiClient&&) noexcept = default;
 ApiClient::~ApiClient() = default;
 
-// Placeholder until the client lands.
-Result<JsonValue> ApiClient::request(HttpMethod, std::string_view, std::optional<JsonValue>) {
-  return CliError("the API client is not built yet");
+Result<JsonValue> ApiClient::request(HttpMethod method, std::string_view path,
+                                     std::optional<JsonValue> body) {
+  if (auto refused = check_api_path(path); !refused) return std::move(refused).error();
+  HttpRequest request;
+  request.method = method;
+  request.url = server_ + "/" + std::string(path);
+  request.authorization = authorization_value(scheme_, token_);
+  if (body) request.json_body = write_compact_json(*body);
+  auto response = http_->send(request);
+  if (!response) return std::move(response).error();
+  return api_reply(response->status, response->body);
 }
 
-Result<ApiClient> open_api_client(const Args&) { return CliError("the API client is not built yet"); }
+Result<ApiClient> open_api_client(const Args& args) {
+  auto http = build_http_client(kRequestSeconds);
+  if (!http) return std::move(http).error();
+  auto server = check_server_address(args.server);
+  if (!server) return std::move(server).error();
+  auto token = load_token(args);
+  if (!token) return std::move(token).error();
+  return ApiClient(std::move(*server), std::move(*token), std::move(*http), args.scheme);
+}
 
 }  // namespace tavrin

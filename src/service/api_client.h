@@ -8,12 +8,9 @@
 #include "base/args.h"
 #include "base/result.h"
 #include "json/json_value.h"
+#include "service/http_client.h"
 
 namespace tavrin {
-
-enum class HttpMethod { kGet, kPost, kPatch, kDelete };
-
-class HttpClient;
 
 // The service's API under the checked server address, with the token.
 class ApiClient {
@@ -24,7 +21,9 @@ class ApiClient {
   ApiClient& operator=(ApiClient&&) noexcept;
   ~ApiClient();
 
-  // `path` is relative to the API base ("todos/", "categories/12/").
+  // `path` is relative to the API base ("todos/", "categories/12/"). The
+  // reply's JSON value (null when empty, a string when not JSON), or
+  // "Tavrin returned {status}: {detail}" outside 2xx.
   Result<JsonValue> request(HttpMethod method, std::string_view path,
                             std::optional<JsonValue> body = std::nullopt);
 

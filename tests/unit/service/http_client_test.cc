@@ -1,0 +1,437 @@
+#include "service/http_client.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "json/json_writer.h"
+#include "raw_server.h"
+#include "service/api_client.h"
+#include "service/http_client_for_tests.h"
+#include "test_certificate.h"
+
+namespace tavrin {
+namespace {
+
+using testing_support::RawServer;
+
+// What the loopback server saw of one request.
+struct Seen {
+  std::string method;
+  std::string path;
+  std::string body;
+  httplib::Headers headers;
+  int remote_port = 0;
+
+  std::optional<std::string> header(const std::string& name) const {
+    const auto found = headers.find(name);
+    if (found == headers.end()) return std::nullopt;
+    return found->second;
+  }
+};
+
+// An HTTP or HTTPS server on 127.0.0.1 that records every request.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::unique_ptr<httplib::Server> server) : server_(std::move(server)) {
+    const auto record = [this](const httplib::Request& request, httplib::Response& response) {
+      {
+        std::lock_guard lock(mutex_);
+        seen_.push_back(
+            {request.method, request.path, request.body, request.headers, request.remote_port});
+      }
+      route(request, response);
+    };
+    server_->Get(".*", record);
+    server_->Post(".*", record);
+    server_->Patch(".*", record);
+    server_->Delete(".*", record);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only reaches a server whose loop is running.
+    while (!server_->is_running()) std::this_thread::yield();
+  }
+  ~LoopbackServer() {
+    server_->stop();
+    thread_.join();
+  }
+
+  int port() const { return port_; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  std::vector<Seen> seen() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+  Seen last() { return seen().back(); }
+
+  // Where "/elsewhere" redirects to.
+  std::string elsewhere;
+
+ private:
+  void route(const httplib::Request& request, httplib::Response& response) {
+    const std::string& path = request.path;
+    const auto number_after = [&](const std::string& word) {
+      return std::stoi(path.substr(path.find(word) + word.size()));
+    };
+    if (path.starts_with("/hops/")) {
+      // "/hops/N" redirects N times before it answers.
+      const int left = number_after("/hops/");
+      if (left > 0) {
+        response.status = 302;
+        response.set_header("Location", "/hops/" + std::to_string(left - 1));
+      } else {
+        response.set_content("{\"done\":true}", "application/json");
+      }
+    } else if (path.starts_with("/moved/")) {
+      // "/moved/{status}" sends the request on to "/echo".
+      response.status = number_after("/moved/");
+      response.set_header("Location", "/echo");
+    } else if (path == "/elsewhere") {
+      response.status = 307;
+      response.set_header("Location", elsewhere);
+    } else if (path == "/to-ftp") {
+      response.status = 302;
+      response.set_header("Location", "ftp://127.0.0.1/file");
+    } else if (path.find("/status/") != std::string::npos) {
+      // ".../status/{status}/?body=..." answers with that status and body.
+      response.status = number_after("/status/");
+      const std::string body = request.get_param_value("body");
+      if (!body.empty()) response.set_content(body, "text/plain");
+    } else {
+      response.set_content("{\"ok\":1}", "application/json");
+    }
+  }
+
+  std::unique_ptr<httplib::Server> server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<Seen> seen_;
+};
+
+// Requests here go straight to the loopback servers, whatever the machine's proxies.
+class HttpClientTest : public testing::Test {
+ protected:
+  static constexpr const char* kProxyVariables[] = {"HTTP_PROXY",  "http_proxy", "HTTPS_PROXY",
+                                                    "https_proxy", "ALL_PROXY",  "all_proxy",
+                                                    "NO_PROXY",    "no_proxy"};
+  void SetUp() override {
+    for (const char* name : kProxyVariables) {
+      const char* value = ::getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      ::unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < std::size(kProxyVariables); ++i) {
+      if (saved_[i]) ::setenv(kProxyVariables[i], saved_[i]->c_str(), 1);
+    }
+  }
+
+  std::unique_ptr<HttpClient> client() {
+    auto built = build_http_client(30);
+    EXPECT_TRUE(built.ok());
+    return std::move(*built);
+  }
+
+  ApiClient api(const std::string& server, AuthScheme scheme = AuthScheme::kBearer,
+                const std::string& token = "abc") {
+    return ApiClient(server, token, client(), scheme);
+  }
+
+  LoopbackServer server_{std::make_unique<httplib::Server>()};
+  std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(HttpClientTest, SendsAcceptAndAuthorizationButNoAgentTypeOrCompression) {
+  struct Case {
+    const char* name;
+    AuthScheme scheme;
+    std::string authorization;
+  } cases[] = {
+      {"sign-in token", AuthScheme::kBearer, "Bearer abc"},
+      {"personal access token", AuthScheme::kToken, "Token abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto client = api(server_.url("/api"), c.scheme);
+    const auto value = client.request(HttpMethod::kGet, "todos/?category=12");
+    ASSERT_TRUE(value.ok()) << value.error().message;
+    const Seen seen = server_.last();
+    EXPECT_EQ(seen.method, "GET");
+    EXPECT_EQ(seen.path, "/api/todos/");
+    EXPECT_EQ(seen.header("Authorization"), c.authorization);
+    EXPECT_EQ(seen.header("Accept"), "*/*");
+    EXPECT_FALSE(seen.header("User-Agent"));
+    EXPECT_FALSE(seen.header("Content-Type"));
+    EXPECT_FALSE(seen.header("Accept-Encoding"));
+  }
+}
+
+TEST_F(HttpClientTest, SendsTheBodyAsCompactJsonWithItsContentType) {
+  struct Case {
+    const char* name;
+    HttpMethod method;
+    const char* method_name;
+  } cases[] = {{"create", HttpMethod::kPost, "POST"}, {"change", HttpMethod::kPatch, "PATCH"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JsonValue body = JsonValue::object();
+    body.set("title", "Milk");
+    body.set("category", 12);
+    auto client = api(server_.url("/api"));
+    ASSERT_TRUE(client.request(c.method, "todos/5/", std::move(body)).ok());
+    const Seen seen = server_.last();
+    EXPECT_EQ(seen.method, c.method_name);
+    EXPECT_EQ(seen.body, "{\"category\":12,\"title\":\"Milk\"}");
+    EXPECT_EQ(seen.header("Content-Type"), "application/json");
+  }
+}
+
+TEST_F(HttpClientTest, TurnsRepliesIntoValuesOrMessages) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string expected;  // the compact value, or the message
+    bool ok;
+  } cases[] = {
+      {"json", "todos/", "{\"ok\":1}", true},
+      {"no content", "todos/status/204/", "null", true},
+      {"empty body", "todos/status/200/", "null", true},
+      {"empty array", "todos/status/200/?body=%5B%5D", "[]", true},
+      {"text", "todos/status/200/?body=OK", "\"OK\"", true},
+      {"detail", "todos/status/404/?body=%7B%22detail%22%3A%22Not%20found.%22%7D",
+       "Tavrin returned 404: Not found.", false},
+      {"bad gateway text", "todos/status/502/?body=Bad%20Gateway",
+       "Tavrin returned 502: \"Bad Gateway\"", false},
+      {"bad gateway empty", "todos/status/502/", "Tavrin returned 502: null", false},
+  };
+  auto client = api(server_.url("/api"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto value = client.request(HttpMethod::kGet, c.path);
+    ASSERT_EQ(value.ok(), c.ok);
+    EXPECT_EQ(value.ok() ? write_compact_json(*value) : value.error().message, c.expected);
+  }
+}
+
+TEST_F(HttpClientTest, RefusesABadPathOrBadInputBeforeSendingAnything) {
+  struct Case {
+    const char* name;
+    std::string server;
+    std::string token;
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"path outside", server_.url("/api"), "abc", "todos/../x",
+       "refused an API path outside Tavrin"},
+      {"token with a line break", server_.url("/api"), "a\nb", "todos/", "builder error"},
+      {"token with a control character", server_.url("/api"),
+       "a\x01"
+       "b",
+       "todos/", "builder error"},
+      {"port above range", "http://localhost:99999", "abc", "todos/", "builder error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto client = api(c.server, AuthScheme::kBearer, c.token);
+    JsonValue body = JsonValue::object();
+    const auto value = client.request(HttpMethod::kPost, c.path, std::move(body));
+    ASSERT_FALSE(value.ok());
+    EXPECT_EQ(value.error().message, c.message);
+  }
+  EXPECT_TRUE(server_.seen().empty());
+}
+
+TEST_F(HttpClientTest, ATabInTheTokenIsAllowed) {
+  auto client = api(server_.url("/api"), AuthScheme::kBearer, "a\tb");
+  ASSERT_TRUE(client.request(HttpMethod::kGet, "todos/").ok());
+  EXPECT_EQ(server_.last().header("Authorization"), "Bearer a\tb");
+}
+
+TEST_F(HttpClientTest, FollowsTenRedirectsButNotEleven) {
+  auto http = client();
+  const auto ten = http->send({HttpMethod::kGet, server_.url("/hops/10"), "Bearer abc", {}});
+  ASSERT_TRUE(ten.ok()) << ten.error().message;
+  EXPECT_EQ(ten->status, 200);
+  EXPECT_EQ(ten->body, "{\"done\":true}");
+  EXPECT_EQ(server_.last().header("Authorization"), "Bearer abc");
+
+  const auto eleven = http->send({HttpMethod::kGet, server_.url("/hops/11"), std::nullopt, {}});
+  ASSERT_FALSE(eleven.ok());
+  EXPECT_EQ(eleven.error().message,
+            "error following redirect for url (" + server_.url("/hops/0") + ")");
+}
+
+TEST_F(HttpClientTest, RedirectsChangeTheMethodAsStandardClientsDo) {
+  struct Case {
+    const char* name;
+    HttpMethod method;
+    int status;
+    const char* then_method;
+    bool body_kept;
+  } cases[] = {
+      {"see other after post", HttpMethod::kPost, 303, "GET", false},
+      {"see other after patch", HttpMethod::kPatch, 303, "GET", false},
+      {"moved after post", HttpMethod::kPost, 301, "GET", false},
+      {"found after post", HttpMethod::kPost, 302, "GET", false},
+      {"found after patch", HttpMethod::kPatch, 302, "PATCH", true},
+      {"found after delete", HttpMethod::kDelete, 302, "DELETE", false},
+      {"temporary after post", HttpMethod::kPost, 307, "POST", true},
+      {"permanent after patch", HttpMethod::kPatch, 308, "PATCH", true},
+  };
+  auto http = client();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool with_body = c.method != HttpMethod::kDelete;
+    HttpRequest request{c.method, server_.url("/moved/" + std::to_string(c.status)), "Bearer t",
+                        with_body ? std::optional<std::string>("{\"a\":1}") : std::nullopt};
+    const auto response = http->send(request);
+    ASSERT_TRUE(response.ok()) << response.error().message;
+    const Seen seen = server_.last();
+    EXPECT_EQ(seen.path, "/echo");
+    EXPECT_EQ(seen.method, c.then_method);
+    EXPECT_EQ(seen.body, c.body_kept ? "{\"a\":1}" : "");
+    EXPECT_EQ(seen.header("Content-Type").has_value(), c.body_kept);
+    EXPECT_EQ(seen.header("Authorization"), "Bearer t");
+  }
+}
+
+TEST_F(HttpClientTest, DropsAuthorizationWhenARedirectLeavesTheOrigin) {
+  LoopbackServer other(std::make_unique<httplib::Server>());
+  server_.elsewhere = other.url("/landed");
+  auto http = client();
+  const auto response = http->send({HttpMethod::kGet, server_.url("/elsewhere"), "Bearer abc", {}});
+  ASSERT_TRUE(response.ok()) << response.error().message;
+  EXPECT_EQ(server_.last().header("Authorization"), "Bearer abc");
+  const Seen landed = other.last();
+  EXPECT_EQ(landed.path, "/landed");
+  EXPECT_FALSE(landed.header("Authorization"));
+}
+
+TEST_F(HttpClientTest, RefusesARedirectToAnotherScheme) {
+  const auto response = client()->send({HttpMethod::kGet, server_.url("/to-ftp"), {}, {}});
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error().message, "error following redirect for url (ftp://127.0.0.1/file)");
+}
+
+TEST_F(HttpClientTest, ReusesOneConnectionForTheRequestsOfOneClient) {
+  auto client = api(server_.url("/api"));
+  ASSERT_TRUE(client.request(HttpMethod::kGet, "categories/").ok());
+  ASSERT_TRUE(client.request(HttpMethod::kGet, "todos/").ok());
+  const auto seen = server_.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].remote_port, seen[1].remote_port);
+}
+
+TEST_F(HttpClientTest, NamesTheNormalisedAddressWhenNothingAnswers) {
+  int closed_port = 0;
+  {
+    LoopbackServer gone(std::make_unique<httplib::Server>());
+    closed_port = gone.port();
+  }
+  const std::string port = std::to_string(closed_port);
+  const auto response =
+      client()->send({HttpMethod::kGet, "HTTP://127.0.0.1:" + port + "/api/todos/?q=a b", {}, {}});
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error().message,
+            "error sending request for url (http://127.0.0.1:" + port + "/api/todos/?q=a%20b)");
+}
+
+TEST_F(HttpClientTest, ABodyCutShortIsReadAsEmptyWithItsStatusKept) {
+  RawServer raw("HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\n{\"detail\":");
+  const auto response = client()->send(
+      {HttpMethod::kGet, "http://127.0.0.1:" + std::to_string(raw.port()) + "/", {}, {}});
+  ASSERT_TRUE(response.ok()) << response.error().message;
+  EXPECT_EQ(response->status, 404);
+  EXPECT_FALSE(response->body_read_ok);
+  EXPECT_EQ(response->body, "");
+}
+
+TEST_F(HttpClientTest, PostWithoutABodySendsAnEmptyOneWithoutContentType) {
+  RawServer raw("HTTP/1.1 204 No Content\r\n\r\n");
+  const auto response =
+      client()->send({HttpMethod::kPost,
+                      "http://127.0.0.1:" + std::to_string(raw.port()) + "/api/sign-out/",
+                      "Bearer abc",
+                      {}});
+  ASSERT_TRUE(response.ok()) << response.error().message;
+  EXPECT_EQ(response->status, 204);
+  const std::string head = raw.request_head();
+  EXPECT_TRUE(head.starts_with("POST /api/sign-out/ HTTP/1.1\r\n")) << head;
+  EXPECT_NE(head.find("\r\nContent-Length: 0\r\n"), std::string::npos) << head;
+  EXPECT_EQ(head.find("Content-Type"), std::string::npos) << head;
+  EXPECT_EQ(head.find("User-Agent"), std::string::npos) << head;
+}
+
+TEST_F(HttpClientTest, GoesThroughTheProxyNamedInTheEnvironment) {
+  RawServer proxy("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+  ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+  const auto response = client()->send({HttpMethod::kGet, server_.url("/api/todos/"), {}, {}});
+  ASSERT_TRUE(response.ok()) << response.error().message;
+  EXPECT_TRUE(proxy.request_head().starts_with("GET " + server_.url("/api/todos/") + " HTTP/1.1"));
+  EXPECT_TRUE(server_.seen().empty());
+  ::unsetenv("http_proxy");
+}
+
+TEST_F(HttpClientTest, NoProxyLetsTheRequestGoStraightToTheServer) {
+  RawServer proxy("HTTP/1.1 500 Wrong Way\r\nContent-Length: 0\r\n\r\n");
+  ::setenv("HTTP_PROXY", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+  ::setenv("NO_PROXY", "127.0.0.1", 1);
+  const auto response = client()->send({HttpMethod::kGet, server_.url("/api/todos/"), {}, {}});
+  ASSERT_TRUE(response.ok()) << response.error().message;
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(server_.seen().size(), 1u);
+  ::unsetenv("HTTP_PROXY");
+  ::unsetenv("NO_PROXY");
+}
+
+// HTTPS on 127.0.0.1 with a certificate made for this run.
+class TlsTest : public HttpClientTest {
+ protected:
+  testing_support::TestCertificate certificate_ = testing_support::make_loopback_certificate();
+  LoopbackServer tls_server_{
+      std::make_unique<httplib::SSLServer>(certificate_.certificate.get(), certificate_.key.get())};
+  std::string tls_url(const std::string& path) {
+    return "https://127.0.0.1:" + std::to_string(tls_server_.port()) + path;
+  }
+};
+
+TEST_F(TlsTest, RefusesACertificateOutsideTheBuiltInRoots) {
+  const auto response = client()->send({HttpMethod::kGet, tls_url("/api/todos/"), "Bearer x", {}});
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error().message,
+            "error sending request for url (" + tls_url("/api/todos/") + ")");
+  EXPECT_TRUE(tls_server_.seen().empty());
+}
+
+TEST_F(TlsTest, TalksToAServerWhoseRootItTrusts) {
+  auto built = make_http_client(30, certificate_.pem);
+  ASSERT_TRUE(built.ok());
+  ApiClient client(tls_url("/api"), "abc", std::move(*built), AuthScheme::kBearer);
+  const auto value = client.request(HttpMethod::kGet, "todos/");
+  ASSERT_TRUE(value.ok()) << value.error().message;
+  EXPECT_EQ(write_compact_json(*value), "{\"ok\":1}");
+  EXPECT_EQ(tls_server_.last().header("Authorization"), "Bearer abc");
+}
+
+TEST_F(TlsTest, ChecksTheHostNameAgainstTheCertificate) {
+  // The certificate names 127.0.0.1, not localhost.
+  auto built = make_http_client(30, certificate_.pem);
+  ASSERT_TRUE(built.ok());
+  const std::string url = "https://localhost:" + std::to_string(tls_server_.port()) + "/";
+  const auto response = (*built)->send({HttpMethod::kGet, url, {}, {}});
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error().message, "error sending request for url (" + url + ")");
+}
+
+}  // namespace
+}  // namespace tavrin
