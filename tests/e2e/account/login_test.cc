@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
+#include "account/challenge.h"
+#include "dev_server.h"
+#include "e2e/account/browser.h"
+#include "e2e/account/login_run.h"
+#include "e2e/support/cli_sandbox.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+
+namespace tavrin::e2e {
+namespace {
+
+constexpr const char* kIntro = "Approve Tavrin CLI in your browser:\n  ";
+constexpr std::size_t kSignedInPage = 451;
+constexpr std::size_t kStoppedPage = 434;
+
+std::string value_of(const std::string& address, const std::string& key) {
+  for (const auto& [k, v] : query_pairs(address)) {
+    if (k == key) return v;
+  }
+  return "";
+}
+
+// "http%3A%2F%2F127.0.0.1%3A{port}%2Fcallback" back to the address itself.
+std::string callback_address(const std::string& sign_in_address) {
+  std::string redirect = value_of(sign_in_address, "redirect");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"%3A", ":"}, {"%2F", "/"}}) {
+    for (std::size_t at; (at = redirect.find(from)) != std::string::npos;) {
+      redirect.replace(at, from.size(), to);
+    }
+  }
+  return redirect;
+}
+
+JsonValue signed_in_result(const std::filesystem::path& token_file) {
+  JsonValue result = JsonValue::object();
+  result.set("signedIn", true);
+  result.set("tokenFile", token_file.string());
+  return result;
+}
+
+JsonValue parsed_output(const CliResult& result) {
+  EXPECT_TRUE(result.out.ends_with("}\n")) << result.out;
+  return parse_json(result.out).value_or(JsonValue("(not JSON) " + result.out));
+}
+
+class LoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server_.start()); }
+
+  std::vector<std::string> login(std::vector<std::string> before = {}) const {
+    std::vector<std::string> args{"--server", server_.api_base()};
+    args.insert(args.end(), before.begin(), before.end());
+    args.insert(args.end(), {"login", "--no-browser"});
+    return args;
+  }
+
+  std::vector<dev::RecordedRequest> exchanges() const {
+    std::vector<dev::RecordedRequest> found;
+    for (const auto& request : server_.requests()) {
+      if (request.path() == "/api/token/") found.push_back(request);
+    }
+    return found;
+  }
+
+  // A login that ends with the given callback query (after "?"), sent by the
+  // test straight to the listener; `state` in the query stands for the run's own.
+  CliResult login_with_callback(const std::string& query_template) {
+    LoginRun run(sandbox_, login());
+    const std::string address = run.sign_in_address();
+    std::string query = query_template;
+    if (const auto at = query.find("{state}"); at != std::string::npos) {
+      query.replace(at, 7, value_of(address, "state"));
+    }
+    browser_get(callback_address(address) + "?" + query);
+    return run.finish();
+  }
+
+  dev::DevServer server_;
+  CliSandbox sandbox_;
+};
+
+TEST_F(LoginTest, ApprovingOnTheSignInPageSavesTheTokenAndPrintsTheResult) {
+  struct Case {
+    const char* name;
+    std::string server;
+  };
+  const Case cases[] = {
+      {"api address", server_.api_base()},
+      {"api address with final slash", server_.api_base() + "/"},
+      {"site address", server_.site_base()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.clear_requests();
+    LoginRun run(sandbox_, {"--server", c.server, "login", "--no-browser"});
+    const std::string address = run.sign_in_address();
+    ASSERT_TRUE(address.starts_with(server_.site_base() +
+                                    "/account/authorize/?redirect=http%3A%2F%2F127.0.0.1%3A"))
+        << address;
+    std::vector<std::string> keys;
+    for (const auto& pair : query_pairs(address)) keys.push_back(pair.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"redirect", "device", "app", "challenge", "state"}));
+    EXPECT_EQ(value_of(address, "device"), "Tavrin%20CLI%20on%20e2e-host");
+    EXPECT_EQ(value_of(address, "app"), "list");
+    EXPECT_EQ(value_of(address, "challenge").size(), 43u);
+    EXPECT_EQ(value_of(address, "state").size(), 22u);
+    const std::string callback = callback_address(address);
+    EXPECT_TRUE(callback.ends_with("/callback")) << callback;
+
+    // A browser asks for its icon first; that must not end the wait.
+    const BrowserPage icon = browser_get(callback.substr(0, callback.size() - 9) + "/favicon.ico");
+    EXPECT_EQ(icon.status, 200);
+    EXPECT_EQ(icon.body.size(), kStoppedPage);
+
+    const std::string back = decide_on_sign_in_page(address, "approve");
+    ASSERT_TRUE(back.starts_with(callback + "?code=")) << back;
+    const BrowserPage page = browser_get(back);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body.size(), kSignedInPage);
+    EXPECT_NE(page.body.find("<h1>You are signed in</h1>"), std::string::npos);
+
+    const CliResult result = run.finish();
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_EQ(parsed_output(result), signed_in_result(sandbox_.token_file()));
+    EXPECT_EQ(result.err, kIntro + address + "\n");
+
+    const std::string token = read_file(sandbox_.token_file());
+    EXPECT_TRUE(server_.has_token(token)) << "the saved token is not one the site issued";
+    struct stat info {};
+    ASSERT_EQ(::stat(sandbox_.token_file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    const auto sent = exchanges();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].target, "/api/token/");
+    EXPECT_EQ(sent[0].header("Authorization"), std::nullopt);
+    EXPECT_EQ(sent[0].header("Content-Type"), "application/json");
+    const auto body = parse_json(sent[0].body);
+    ASSERT_TRUE(body && body->is_object()) << sent[0].body;
+    ASSERT_EQ(body->as_object().size(), 2u) << sent[0].body;
+    const JsonValue* code = body->find("code");
+    const JsonValue* verifier = body->find("verifier");
+    ASSERT_TRUE(code && code->is_string() && verifier && verifier->is_string()) << sent[0].body;
+    EXPECT_EQ(sent[0].body, R"({"code":")" + code->as_string() + R"(","verifier":")" +
+                                verifier->as_string() + "\"}");
+    EXPECT_EQ(back,
+              callback + "?code=" + code->as_string() + "&state=" + value_of(address, "state"));
+    EXPECT_EQ(challenge_for(verifier->as_string()), value_of(address, "challenge"));
+    // Neither secret ever reaches the screen.
+    for (const std::string& secret : {token, verifier->as_string()}) {
+      EXPECT_EQ(result.err.find(secret), std::string::npos);
+      EXPECT_EQ(result.out.find(secret), std::string::npos);
+    }
+  }
+}
+
+TEST_F(LoginTest, RefusedCallbackSendsNoExchangeAndKeepsTheEarlierToken) {
+  struct Case {
+    const char* name;
+    std::string query;
+    std::size_t page_length;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"error", "error=access_denied&state={state}", kStoppedPage,
+       "sign-in stopped: access_denied"},
+      {"code and error", "code=abc&error=access_denied&state={state}", kSignedInPage,
+       "sign-in stopped: access_denied"},
+      {"decoded error", "error=a+b%21&state={state}", kStoppedPage, "sign-in stopped: a b!"},
+      {"other state", "code=abc&state=AAAAAAAAAAAAAAAAAAAAAA", kSignedInPage,
+       "that sign-in did not match the one this command started"},
+      {"no state", "code=abc", kSignedInPage,
+       "that sign-in did not match the one this command started"},
+  };
+  sandbox_.write_token("earlier-token");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.clear_requests();
+    LoginRun run(sandbox_, login());
+    const std::string address = run.sign_in_address();
+    std::string query = c.query;
+    if (const auto at = query.find("{state}"); at != std::string::npos) {
+      query.replace(at, 7, value_of(address, "state"));
+    }
+    const BrowserPage page = browser_get(callback_address(address) + "?" + query);
+    EXPECT_EQ(page.body.size(), c.page_length);
+    const CliResult result = run.finish();
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, kIntro + address + "\n" + "tavrin-cli: " + c.message + "\n");
+    EXPECT_TRUE(exchanges().empty());
+    EXPECT_EQ(read_file(sandbox_.token_file()), "earlier-token");
+  }
+}
+
+TEST_F(LoginTest, DenyingOnTheSignInPageStopsTheSignIn) {
+  LoginRun run(sandbox_, login());
+  const std::string address = run.sign_in_address();
+  const std::string back = decide_on_sign_in_page(address, "deny");
+  const BrowserPage page = browser_get(back);
+  EXPECT_NE(page.body.find("<h1>Sign-in stopped</h1>"), std::string::npos);
+  const CliResult result = run.finish();
+  EXPECT_EQ(result.status, 1) << result;
+  EXPECT_TRUE(result.err.ends_with("tavrin-cli: sign-in stopped: access_denied\n")) << result;
+  EXPECT_TRUE(exchanges().empty());
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.token_file()));
+}
+
+TEST_F(LoginTest, ExchangeAnswerDecidesWhatIsSaved) {
+  struct Case {
+    const char* name;
+    std::optional<dev::ScriptedAnswer> answer;  // none: the site's own answer
+    std::string message;                        // empty: success
+    std::string saved;                          // the token file afterwards
+  };
+  const std::string earlier = "earlier-token";
+  const std::string url = server_.site_base() + "/api/token/";
+  const Case cases[] = {
+      {"code the site never issued", std::nullopt,
+       "the site would not issue a token (400): invalid_grant", earlier},
+      {"refusal that is not JSON", dev::ScriptedAnswer::text(502, "Bad Gateway"),
+       "the site would not issue a token (502): no reason given", earlier},
+      {"refusal with a number", dev::ScriptedAnswer::json(400, R"({"error":7})"),
+       "the site would not issue a token (400): no reason given", earlier},
+      {"token is a number", dev::ScriptedAnswer::json(200, R"({"token":5})"),
+       "the site's answer had no token", earlier},
+      {"no token member", dev::ScriptedAnswer::json(200, R"({"detail":"ok"})"),
+       "the site's answer had no token", earlier},
+      {"empty token", dev::ScriptedAnswer::json(200, R"({"token":""})"),
+       "the site's answer had no token", earlier},
+      {"blank token", dev::ScriptedAnswer::json(200, R"({"token":" \r\n\t"})"),
+       "the site's answer had no token", earlier},
+      {"no answer at all", dev::ScriptedAnswer::no_answer(),
+       "error sending request for url (" + url + ")", earlier},
+      {"token saved exactly", dev::ScriptedAnswer::json(201, R"({"token":" sc\u00e9nario "})"), "",
+       " sc\xC3\xA9nario "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox_.write_token(earlier);
+    server_.clear_requests();
+    server_.clear_scripts();
+    if (c.answer) server_.script("POST", "/api/token/", *c.answer);
+    const CliResult result = login_with_callback("code=some-code&state={state}");
+    if (c.message.empty()) {
+      EXPECT_EQ(result.status, 0) << result;
+      EXPECT_EQ(parsed_output(result), signed_in_result(sandbox_.token_file()));
+    } else {
+      EXPECT_EQ(result.status, 1) << result;
+      EXPECT_EQ(result.out, "");
+      EXPECT_TRUE(result.err.ends_with("\ntavrin-cli: " + c.message + "\n")) << result;
+    }
+    EXPECT_EQ(exchanges().size(), 1u);
+    EXPECT_EQ(read_file(sandbox_.token_file()), c.saved);
+  }
+}
+
+TEST_F(LoginTest, TokenFileOptionNamesWhereTheTokenGoes) {
+  const std::filesystem::path elsewhere = sandbox_.root() / "keys" / "mine.txt";
+  LoginRun run(sandbox_, login({"--token-file", elsewhere.string()}));
+  const std::string address = run.sign_in_address();
+  browser_get(decide_on_sign_in_page(address, "approve"));
+  const CliResult result = run.finish();
+  EXPECT_EQ(result.status, 0) << result;
+  EXPECT_EQ(parsed_output(result), signed_in_result(elsewhere));
+  EXPECT_TRUE(server_.has_token(read_file(elsewhere)));
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.token_file()));
+}
+
+TEST_F(LoginTest, RefusesBeforeListeningWhenTheOptionsCannotWork) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"token from standard input",
+       {"--server", server_.api_base(), "--token-stdin", "login"},
+       "login saves a token file, so --token-stdin does not apply"},
+      {"standard input before scheme",
+       {"--server", "http://example.com", "--token-stdin", "--scheme", "token", "login"},
+       "login saves a token file, so --token-stdin does not apply"},
+      {"personal access token scheme",
+       {"--server", server_.api_base(), "--scheme", "token", "login"},
+       "login saves a sign-in token; a personal access token is made on the List account page"},
+      {"plain http elsewhere",
+       {"--server", "http://example.com/api", "login"},
+       "--server must use HTTPS or a local development address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult result = sandbox_.run(c.args, {.stdin_text = "abc\n"});
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tavrin-cli: " + c.message + "\n");
+  }
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(LoginTest, BrowserThatCannotStartLeavesTheAddressToOpenByHand) {
+  sandbox_.set_env("BROWSER", (sandbox_.root() / "no-such-browser").string());
+  LoginRun run(sandbox_, {"--server", server_.api_base(), "login"});
+  const std::string address = run.sign_in_address();
+  browser_get(decide_on_sign_in_page(address, "approve"));
+  const CliResult result = run.finish();
+  EXPECT_EQ(result.status, 0) << result;
+  EXPECT_EQ(result.err, kIntro + address +
+                            "\nCould not open a browser (No such file or directory (os error 2)); "
+                            "open the address above.\n");
+  EXPECT_TRUE(server_.has_token(read_file(sandbox_.token_file())));
+}
+
+TEST_F(LoginTest, BrowserGetsTheAddressAndIsNotWaitedFor) {
+  // A browser that talks on its output and stays open until the test ends it.
+  const auto seen = sandbox_.root() / "browser-address";
+  const auto pid_file = sandbox_.root() / "browser-pid";
+  const auto script = sandbox_.write_file(
+      "browser.sh", "#!/bin/sh\necho $$ > '" + pid_file.string() + "'\nprintf '%s' \"$1\" > '" +
+                        seen.string() + "'\necho chatter\necho chatter >&2\nexec sleep 60\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  sandbox_.set_env("BROWSER", script.string());
+
+  LoginRun run(sandbox_, {"--server", server_.api_base(), "login"});
+  const std::string address = run.sign_in_address();
+  std::string opened;
+  for (int i = 0; i < 500 && opened.empty(); ++i) {
+    if (std::filesystem::exists(seen)) opened = read_file(seen);
+    if (opened.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(opened, address);
+  browser_get(decide_on_sign_in_page(address, "approve"));
+  const CliResult result = run.finish();
+  EXPECT_EQ(result.status, 0) << result;
+  EXPECT_EQ(parsed_output(result), signed_in_result(sandbox_.token_file()));
+  EXPECT_EQ(result.err, kIntro + address + "\n");
+
+  std::ifstream pid_text(pid_file);
+  pid_t pid = 0;
+  if (pid_text >> pid && pid > 0) ::kill(pid, SIGKILL);
+}
+
+}  // namespace
+}  // namespace tavrin::e2e
