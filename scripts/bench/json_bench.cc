@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     std::cerr << "json_bench: not JSON\n";
     return 1;
   }
+  // The client drops the answer's text once it is parsed; so does this.
+  std::string().swap(text);
   std::string out = tavrin::write_pretty_json(*value);
   out.push_back('\n');
   return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() ? 0 : 1;
