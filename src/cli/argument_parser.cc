@@ -110,6 +110,7 @@ class Reader {
     std::size_t next_positional = 0;
   };
 
+  Stop read_up_to_command(Scope& top, const CommandSpec*& command);
   Stop read_command(Scope& scope);
   Stop read_option_word(Scope& scope, std::string_view word);
   Stop read_long(Scope& scope, std::string_view word);
@@ -129,6 +130,7 @@ class Reader {
   bool is_known_option(const Scope& scope, std::string_view word) const;
   bool can_take_positional(const Scope& scope) const;
 
+  std::optional<UsageError> check_after_reading(const Scope& top, const Scope& own) const;
   std::optional<UsageError> check_exclusions(const Scope& scope) const;
   std::optional<UsageError> check_required(const Scope& scope) const;
   void fill_defaults(Scope& scope) const;
@@ -144,39 +146,49 @@ ParseOutcome Reader::read() {
   if (words_.empty()) return HelpRequest{nullptr, true};
   ParsedCommandLine result;
   Scope top{&program_.top_level, nullptr, &result.program};
-  while (next_ < words_.size() && result.command == nullptr) {
-    const std::string_view word = words_[next_++];
-    if (word == "--") {
-      // Only positional words may follow, and the top level takes none.
-      if (next_ < words_.size()) return unexpected_word(top, words_[next_]);
-      break;
-    }
-    if (is_option_word(word)) {
-      if (Stop stop = read_option_word(top, word)) return std::move(*stop);
-      continue;
-    }
-    if (!is_valid_utf8(word)) return error(top, std::string(kInvalidUtf8));
-    result.command = program_.find_command(word);
-    if (result.command == nullptr) return unrecognized_command(top, word);
-  }
-
+  if (Stop stop = read_up_to_command(top, result.command)) return std::move(*stop);
   Scope own{result.command, result.command, &result.arguments};
   if (result.command != nullptr) {
     if (Stop stop = read_command(own)) return std::move(*stop);
     if (result.command->prints_help) return help_asked_by(result.arguments);
   }
-  if (auto problem = check_exclusions(top)) return std::move(*problem);
-  if (auto problem = check_required(top)) return std::move(*problem);
-  if (result.command == nullptr) {
+  if (auto problem = check_after_reading(top, own)) return std::move(*problem);
+  fill_defaults(top);
+  fill_defaults(own);
+  return result;
+}
+
+Stop Reader::read_up_to_command(Scope& top, const CommandSpec*& command) {
+  while (next_ < words_.size()) {
+    const std::string_view word = words_[next_++];
+    if (word == "--") {
+      // Only positional words may follow, and the top level takes none.
+      if (next_ < words_.size()) return unexpected_word(top, words_[next_]);
+      return std::nullopt;
+    }
+    if (is_option_word(word)) {
+      if (Stop stop = read_option_word(top, word)) return stop;
+      continue;
+    }
+    if (!is_valid_utf8(word)) return error(top, std::string(kInvalidUtf8));
+    command = program_.find_command(word);
+    if (command == nullptr) return unrecognized_command(top, word);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Exclusions, then presence: the program's options first, then the command's.
+std::optional<UsageError> Reader::check_after_reading(const Scope& top, const Scope& own) const {
+  if (auto problem = check_exclusions(top)) return problem;
+  if (auto problem = check_required(top)) return problem;
+  if (own.spec == nullptr) {
     return error(top, quote(program_name_) +
                           " requires a subcommand but one was not provided\n  [subcommands: " +
                           joined(program_.command_names()) + "]");
   }
-  if (auto problem = check_exclusions(own)) return std::move(*problem);
-  if (auto problem = check_required(own)) return std::move(*problem);
-  fill_defaults(top);
-  fill_defaults(own);
-  return result;
+  if (auto problem = check_exclusions(own)) return problem;
+  return check_required(own);
 }
 
 Stop Reader::read_command(Scope& scope) {
