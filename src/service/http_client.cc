@@ -142,15 +142,15 @@ struct HttpClient::State {
   EasyHandle handle;
 
   Reply exchange(const Exchange& exchange);
-  void set_options(const Exchange& exchange, curl_slist* headers, Transfer& transfer);
+  CURLcode set_options(const Exchange& exchange, curl_slist* headers, Transfer& transfer);
 };
 
-void HttpClient::State::set_options(const Exchange& exchange, curl_slist* headers,
-                                    Transfer& transfer) {
+CURLcode HttpClient::State::set_options(const Exchange& exchange, curl_slist* headers,
+                                        Transfer& transfer) {
   CURL* h = handle.get();
   curl_easy_reset(h);
-  curl_easy_setopt(h, CURLOPT_URL, exchange.url->text().c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  if (CURLcode code = curl_easy_setopt(h, CURLOPT_URL, exchange.url->text().c_str())) return code;
+  if (CURLcode code = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https")) return code;
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
@@ -159,7 +159,8 @@ void HttpClient::State::set_options(const Exchange& exchange, curl_slist* header
   curl_blob roots{roots_pem.data(), roots_pem.size(), CURL_BLOB_NOCOPY};
   curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
-  curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &roots);
+  // A library that cannot take them would fall back to the system's store.
+  if (CURLcode code = curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &roots)) return code;
   curl_easy_setopt(h, CURLOPT_PROXY_CAINFO, nullptr);
   curl_easy_setopt(h, CURLOPT_PROXY_CAPATH, nullptr);
   curl_easy_setopt(h, CURLOPT_PROXY_CAINFO_BLOB, &roots);
@@ -196,7 +197,7 @@ void HttpClient::State::set_options(const Exchange& exchange, curl_slist* header
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
   }
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+  return curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
 }
 
 Reply HttpClient::State::exchange(const Exchange& exchange) {
@@ -219,8 +220,8 @@ Reply HttpClient::State::exchange(const Exchange& exchange) {
     return reply;
   }
   Transfer transfer{handle.get(), timeout, Clock::now() + timeout, &reply};
-  set_options(exchange, headers.get(), transfer);
-  reply.code = curl_easy_perform(handle.get());
+  reply.code = set_options(exchange, headers.get(), transfer);
+  if (reply.code == CURLE_OK) reply.code = curl_easy_perform(handle.get());
   return reply;
 }
 
