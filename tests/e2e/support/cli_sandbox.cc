@@ -1,0 +1,65 @@
+#include "e2e/support/cli_sandbox.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace tavrin::e2e {
+namespace {
+
+void copy_from_own_environment(std::map<std::string, std::string>& env, const char* name) {
+  if (const char* value = std::getenv(name)) env[name] = value;
+}
+
+}  // namespace
+
+std::string tavrin_cli_path() { return TAVRIN_CLI_PATH; }
+
+CliSandbox::CliSandbox() {
+  std::error_code error;
+  std::filesystem::create_directories(appdata(), error);
+  std::filesystem::create_directories(root() / "home", error);
+  env_["PATH"] = "/usr/local/bin:/usr/bin:/bin";
+  env_["LANG"] = "C.UTF-8";
+  env_["APPDATA"] = appdata().string();
+  env_["HOME"] = (root() / "home").string();
+  env_["HOSTNAME"] = "e2e-host";
+  for (const char* name : {"TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    copy_from_own_environment(env_, name);
+  }
+}
+
+std::filesystem::path CliSandbox::write_token(std::string_view token) const {
+  return dir_.write_file(std::filesystem::relative(token_file(), root()), token);
+}
+
+std::filesystem::path CliSandbox::write_file(const std::filesystem::path& relative,
+                                             std::string_view bytes) const {
+  return dir_.write_file(relative, bytes);
+}
+
+void CliSandbox::set_env(const std::string& name, const std::string& value) { env_[name] = value; }
+
+void CliSandbox::unset_env(const std::string& name) { env_.erase(name); }
+
+std::vector<std::string> CliSandbox::environment() const {
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : env_) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+std::vector<std::string> CliSandbox::argv_for(const std::vector<std::string>& args) const {
+  std::vector<std::string> argv{tavrin_cli_path()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+CliResult CliSandbox::run(const std::vector<std::string>& args, const RunOptions& options) const {
+  return run_process(argv_for(args), environment(), options);
+}
+
+std::unique_ptr<TerminalSession> CliSandbox::run_on_terminal(
+    const std::vector<std::string>& args) const {
+  return std::make_unique<TerminalSession>(argv_for(args), environment());
+}
+
+}  // namespace tavrin::e2e
