@@ -1,13 +1,20 @@
 #include "account/callback_judgement.h"
 
-#include <openssl/crypto.h>
+#include <cstddef>
+
+#include <cstddef>
 
 namespace tavrin {
 
 bool equal_in_constant_time(std::string_view a, std::string_view b) {
   // The length is no secret: every state has the same one.
   if (a.size() != b.size()) return false;
-  return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+  // Every byte is looked at; volatile keeps the compiler from stopping early.
+  volatile unsigned char difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    difference = difference | static_cast<unsigned char>(a[i] ^ b[i]);
+  }
+  return difference == 0;
 }
 
 Status judge_callback(const morvane::signin::CallbackResult& callback,

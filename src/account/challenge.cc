@@ -1,7 +1,5 @@
 #include "account/challenge.h"
 
-#include <openssl/evp.h>
-
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -46,11 +44,9 @@ Result<std::string> random_url_token(std::size_t byte_count) {
 }
 
 std::string challenge_for(std::string_view verifier) {
-  std::array<unsigned char, 32> digest{};
-  unsigned int length = 0;
-  // SHA-256 over a memory buffer has no failure path short of a broken library.
-  EVP_Digest(verifier.data(), verifier.size(), digest.data(), &length, EVP_sha256(), nullptr);
-  return base64url_encode(std::string_view(reinterpret_cast<const char*>(digest.data()), length));
+  const std::array<std::uint8_t, 32> digest = platform::sha256(verifier);
+  return base64url_encode(
+      std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
 }  // namespace tavrin

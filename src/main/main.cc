@@ -1,26 +1,28 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "cli/command_line.h"
+#include "main/main_program.h"
 #include "main/output.h"
 #include "main/run.h"
 #include "platform/platform.h"
 
 namespace tavrin {
 
-int main_program(int argc, char** argv) {
+int main_program(const std::vector<std::string>& arguments) {
   platform::ignore_broken_pipe_signal();
   const TerminalStreams terminals{platform::standard_output_is_terminal(),
                                   platform::standard_error_is_terminal()};
-  auto parsed = parse_command_line(platform::program_arguments(argc, argv), terminals);
+  auto parsed = parse_command_line(arguments, terminals);
   if (auto* exit = std::get_if<CommandLineExit>(&parsed)) {
     auto error = exit->to_standard_error ? platform::write_standard_error(exit->text)
                                          : platform::write_standard_output(exit->text);
     if (error) {
-      (void)platform::write_standard_error(
-          std::string("failed printing to ") + (exit->to_standard_error ? "stderr" : "stdout") +
-          ": " + error->text + "\n");
+      (void)platform::write_standard_error(std::string("failed printing to ") +
+                                           (exit->to_standard_error ? "stderr" : "stdout") + ": " +
+                                           error->text + "\n");
       return kExitOutputFailed;
     }
     return exit->status;
@@ -31,5 +33,3 @@ int main_program(int argc, char** argv) {
 }
 
 }  // namespace tavrin
-
-int main(int argc, char** argv) { return tavrin::main_program(argc, argv); }

@@ -3,6 +3,7 @@
 // The few operating-system calls the program needs. One header, two
 // implementations (platform_posix.cc, platform_win32.cc), chosen by the build.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,8 +27,10 @@ using OsResult = std::variant<T, OsError>;
 
 // Text from the system is carried as UTF-8; on Windows, UTF-16 that is not
 // valid Unicode is carried as WTF-8, which no UTF-8 check accepts but which
-// converts back to the same UTF-16 without loss.
+// converts back to the same UTF-16 without loss. Each system defines the form
+// its entry point receives: `main` elsewhere, `wmain` (UTF-16) on Windows.
 std::vector<std::string> program_arguments(int argc, char** argv);
+std::vector<std::string> program_arguments(int argc, wchar_t** argv);
 
 // An environment variable's value, or nothing when it is not set.
 std::optional<std::string> environment_variable(const char* name);
@@ -87,6 +90,9 @@ std::optional<OsError> flush_standard_error();
 
 // Fills `out` from the system's cryptographically secure source, or says why not.
 std::optional<std::string> secure_random_bytes(std::byte* out, std::size_t count);
+
+// The SHA-256 digest of `bytes` (the system's own implementation on Windows).
+std::array<std::uint8_t, 32> sha256(std::string_view bytes);
 
 // Opens an address in the user's browser without waiting for it; the reason on failure.
 std::optional<std::string> open_in_browser(const std::string& address);
