@@ -132,7 +132,11 @@ class HttpClientTest : public testing::Test {
   }
   void TearDown() override {
     for (std::size_t i = 0; i < std::size(kProxyVariables); ++i) {
-      if (saved_[i]) ::setenv(kProxyVariables[i], saved_[i]->c_str(), 1);
+      if (saved_[i]) {
+        ::setenv(kProxyVariables[i], saved_[i]->c_str(), 1);
+      } else {
+        ::unsetenv(kProxyVariables[i]);
+      }
     }
   }
 
@@ -379,7 +383,6 @@ TEST_F(HttpClientTest, GoesThroughTheProxyNamedInTheEnvironment) {
   ASSERT_TRUE(response.ok()) << response.error().message;
   EXPECT_TRUE(proxy.request_head().starts_with("GET " + server_.url("/api/todos/") + " HTTP/1.1"));
   EXPECT_TRUE(server_.seen().empty());
-  ::unsetenv("http_proxy");
 }
 
 TEST_F(HttpClientTest, NoProxyLetsTheRequestGoStraightToTheServer) {
@@ -390,8 +393,6 @@ TEST_F(HttpClientTest, NoProxyLetsTheRequestGoStraightToTheServer) {
   ASSERT_TRUE(response.ok()) << response.error().message;
   EXPECT_EQ(response->status, 200);
   EXPECT_EQ(server_.seen().size(), 1u);
-  ::unsetenv("HTTP_PROXY");
-  ::unsetenv("NO_PROXY");
 }
 
 // HTTPS on 127.0.0.1 with a certificate made for this run.
