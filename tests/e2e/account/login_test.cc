@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "account/challenge.h"
 #include "dev_server.h"
@@ -322,8 +324,10 @@ TEST_F(LoginTest, BrowserGetsTheAddressAndIsNotWaitedFor) {
   // A browser that talks on its output and stays open until the test ends it.
   const auto seen = sandbox_.root() / "browser-address";
   const auto pid_file = sandbox_.root() / "browser-pid";
+  const auto signals = sandbox_.root() / "browser-signals";
   const auto script = sandbox_.write_file(
-      "browser.sh", "#!/bin/sh\necho $$ > '" + pid_file.string() + "'\nprintf '%s' \"$1\" > '" +
+      "browser.sh", "#!/bin/sh\ngrep SigIgn /proc/$$/status > '" + signals.string() +
+                        "'\necho $$ > '" + pid_file.string() + "'\nprintf '%s' \"$1\" > '" +
                         seen.string() + "'\necho chatter\necho chatter >&2\nexec sleep 60\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   sandbox_.set_env("BROWSER", script.string());
@@ -341,6 +345,12 @@ TEST_F(LoginTest, BrowserGetsTheAddressAndIsNotWaitedFor) {
   EXPECT_EQ(result.status, 0) << result;
   EXPECT_EQ(parsed_output(result), signed_in_result(sandbox_.token_file()));
   EXPECT_EQ(result.err, kIntro + address + "\n");
+
+  // The program ignores SIGPIPE for itself; the browser must not inherit that.
+  const std::string ignored = read_file(signals);
+  const auto mask =
+      std::stoull(ignored.substr(ignored.find_first_of("0123456789abcdef")), nullptr, 16);
+  EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << ignored;
 
   std::ifstream pid_text(pid_file);
   pid_t pid = 0;

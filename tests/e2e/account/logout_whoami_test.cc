@@ -111,7 +111,9 @@ TEST_F(AccountTest, LogoutRevokesAtTheSiteAndDeletesTheFile) {
     EXPECT_EQ(sent[0].body, "");
     // Header values lose their trailing blanks on the way.
     EXPECT_EQ(sent[0].header("Authorization").value_or("(none)"), c.authorization);
-    if (c.revoked && !c.answer) EXPECT_FALSE(server_.has_token("live-token"));
+    if (c.revoked && !c.answer) {
+      EXPECT_FALSE(server_.has_token("live-token"));
+    }
   }
 }
 
@@ -153,7 +155,7 @@ TEST_F(AccountTest, LogoutWithARefusedServerLeavesTheFile) {
   EXPECT_EQ(read_file(sandbox_.token_file()), "live-token");
 }
 
-TEST_F(AccountTest, LogoutThatCannotDeleteTheFileSaysSo) {
+TEST_F(AccountTest, LogoutThatCannotReadTheFileSendsNothing) {
   // A folder where the token file should be: reading it fails, so nothing is sent or deleted.
   std::filesystem::create_directories(sandbox_.token_file() / "inner");
   const CliResult result = sandbox_.run({"--server", server_.api_base(), "logout"});
