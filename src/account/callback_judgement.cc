@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include <cstddef>
-
 namespace tavrin {
 
 bool equal_in_constant_time(std::string_view a, std::string_view b) {
