@@ -8,7 +8,7 @@
 namespace tavrin {
 namespace {
 
-// Help texts start at least this far in; a longer left column moves them to the next line.
+// A left column wider than this would squeeze the help texts; they go below it instead.
 constexpr std::size_t kWidestLeftColumn = 40;
 constexpr std::size_t kNextLineIndent = 10;
 

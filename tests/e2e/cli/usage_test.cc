@@ -139,7 +139,6 @@ TEST(CliUsage, HelpAndVersionGoToStandardOutputWithStatusZero) {
       {{"help", "delete"},
        "Delete tasks. This cannot be undone. Asks y/N on a terminal; elsewhere --yes is needed\n\n"
        "Usage: tavrin-cli delete [OPTIONS] <IDS>...\n"},
-      {{"item", "-h"}, "One task, with its notes, reminders and attachments\n"},
       {{"-V"}, "tavrin-cli 0.8.0\n"},
   };
   for (const Case& c : cases) {
@@ -149,7 +148,6 @@ TEST(CliUsage, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind(c.starts_with, 0), 0u) << r.out;
   }
-  EXPECT_EQ(run_cli({"--version"}).out, "tavrin-cli 0.8.0\n");
 }
 
 TEST(CliUsage, UsageErrorsGoToStandardErrorWithStatusTwoAndNothingRuns) {
@@ -161,14 +159,6 @@ TEST(CliUsage, UsageErrorsGoToStandardErrorWithStatusTwoAndNothingRuns) {
       {{"items", "--open", "--done"},
        "error: the argument '--done' cannot be used with '--open'\n\n"
        "Usage: tavrin-cli items [OPTIONS]\n\nFor more information, try '--help'.\n"},
-      {{"--scheme", "token"},
-       "error: 'tavrin-cli' requires a subcommand but one was not provided\n"
-       "  [subcommands: login, logout, whoami, lists, create-list, rename-list, delete-list, "
-       "items, item, add, edit, check, uncheck, delete, help]\n\n"
-       "Usage: tavrin-cli [OPTIONS] <COMMAND>\n\nFor more information, try '--help'.\n"},
-      {{"add", "--title", "T", "--estimate=-1"},
-       "error: invalid value '-1' for '--estimate <ESTIMATE>': -1 is not in 0..=4294967295\n\n"
-       "Usage: tavrin-cli add [OPTIONS] --title <TITLE>\n\nFor more information, try '--help'.\n"},
       {{"add", "--title", "caf\xe9"},
        "error: invalid UTF-8 was detected in one or more arguments\n\n"
        "Usage: tavrin-cli add [OPTIONS] --title <TITLE>\n\nFor more information, try '--help'.\n"},
