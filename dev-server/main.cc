@@ -1,6 +1,7 @@
 // tavrin-dev-server: the emulated Tavrin service for local development.
 //
-//   tavrin-dev-server --port N --token TOKEN [--token TOKEN…] [--auto-approve] [--seed] [--log]
+//   tavrin-dev-server [--port N] [--token TOKEN]... [--token-file FILE]... [--auto-approve]
+//                     [--seed] [--log]
 //
 // Listens on 127.0.0.1 only, prints its API base address (what
 // `tavrin-cli --server` takes) as the first line of standard output, and
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -20,13 +22,17 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: tavrin-dev-server [--port N] [--token TOKEN]... [--auto-approve] [--seed] [--log]\n"
+    "Usage: tavrin-dev-server [--port N] [--token TOKEN]... [--token-file FILE]... "
+    "[--auto-approve]\n"
+    "                         [--seed] [--log]\n"
     "\n"
-    "  --port N        the port on 127.0.0.1; 0 (the default) picks a free one\n"
-    "  --token TOKEN   a token the API accepts (repeatable)\n"
-    "  --auto-approve  the sign-in page approves at once, without asking\n"
-    "  --seed          start with a few example lists and tasks\n"
-    "  --log           one line per request on standard error\n";
+    "  --port N           the port on 127.0.0.1; 0 (the default) picks a free one\n"
+    "  --token TOKEN      a token the API accepts (repeatable)\n"
+    "  --token-file FILE  tokens the API accepts, one a line; keeps them out of the\n"
+    "                     process list (repeatable)\n"
+    "  --auto-approve     the sign-in page approves at once, without asking\n"
+    "  --seed             start with a few example lists and tasks\n"
+    "  --log              one line per request on standard error\n";
 
 struct Options {
   int port = 0;
@@ -53,6 +59,19 @@ bool parse_port(std::string_view text, int& port) {
   return true;
 }
 
+// Adds each non-blank line of the file, without its surrounding blanks.
+bool read_token_lines(const char* path, std::vector<std::string>& tokens) {
+  std::ifstream file(path);
+  if (!file) return false;
+  for (std::string line; std::getline(file, line);) {
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    const auto last = line.find_last_not_of(" \t\r");
+    tokens.push_back(line.substr(first, last - first + 1));
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +86,12 @@ int main(int argc, char** argv) {
       if (!parse_port(argv[++i], options.port)) return usage_error("--port takes 0 to 65535");
     } else if (arg == "--token" && has_value) {
       options.tokens.emplace_back(argv[++i]);
+    } else if (arg == "--token-file" && has_value) {
+      const char* path = argv[++i];
+      if (!read_token_lines(path, options.tokens)) {
+        std::cerr << "tavrin-dev-server: could not read " << path << "\n";
+        return 1;
+      }
     } else if (arg == "--auto-approve") {
       options.auto_approve = true;
     } else if (arg == "--seed") {
