@@ -41,26 +41,43 @@ TEST_F(CommonSetupTest, RefusedServerEndsTheRunBeforeTheTokenIsRead) {
   EXPECT_EQ(requests(), Requests{});
 }
 
-TEST_F(CommonSetupTest, MissingTokenSaysHowToSignIn) {
+TEST_F(CommonSetupTest, TokenThatCannotBeHadEndsTheRunBeforeAnyRequest) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    std::string message_start;
+    RunOptions options;
+    std::string message;
   };
   const std::string named = (sandbox_.root() / "no-such-token").string();
   const Case cases[] = {
-      {"no token file yet", {"lists"}, "not signed in: run `tavrin-cli login` first\n"},
+      {"no token file yet", {"lists"}, {}, "not signed in: run `tavrin-cli login` first"},
       {"named token file missing",
        {"--token-file", named, "lists"},
-       "could not read " + named + ": No such file or directory (os error 2)\n"},
-      {"empty standard input", {"--token-stdin", "lists"}, "the token was empty\n"},
+       {},
+       "could not read " + named + ": No such file or directory (os error 2)"},
+      {"empty standard input",
+       {"--token-stdin", "lists"},
+       {.stdin_text = ""},
+       "the token was empty"},
+      {"blank token file",
+       {"--token-file", sandbox_.write_file("blank", " \r\n\t").string(), "lists"},
+       {},
+       "the token was empty"},
+      {"standard input not UTF-8",
+       {"--token-stdin", "lists"},
+       {.stdin_text = "\xff\xfe"},
+       "stream did not contain valid UTF-8"},
+      {"standard input closed",
+       {"--token-stdin", "lists"},
+       {.stdin_closed = true},
+       "Bad file descriptor (os error 9)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliResult result = sandbox_.run(on_server(c.args), {.stdin_text = ""});
+    const CliResult result = sandbox_.run(on_server(c.args), c.options);
     EXPECT_EQ(result.status, 1) << result;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tavrin-cli: " + c.message_start);
+    EXPECT_EQ(result.err, error_line(c.message));
   }
   EXPECT_EQ(requests(), Requests{});
 }
