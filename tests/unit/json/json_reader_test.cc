@@ -108,6 +108,7 @@ TEST(ParseJson, RefusesTextThatIsNotOneValidJsonValue) {
       {"high surrogate before a plain escape", R"("\ud800\u0041")"},
       {"raw control character", "\"a\x01\""},
       {"raw line feed", "\"a\nb\""},
+      {"raw NUL in a string", std::string("\"a\0b\"", 5)},
       {"unknown escape", R"("\x41")"},
   };
   for (const Case& c : cases) {
@@ -195,7 +196,7 @@ TEST(ParseJson, ReadsBackWhatTheWritersWrite) {
   EXPECT_EQ(parse_json(write_pretty_json(value)), value);
 
   const std::string compact =
-      R"({"a":[1,-2,0.5,1e-7,"\u001f/",{"":null}],"b":{"c":true},"d":18446744073709551615})";
+      R"({"a":[1,-2,0.5,100.0,1e-7,"\u001f/",{"":null}],"b":{"c":true},"d":18446744073709551615})";
   std::optional<JsonValue> parsed = parse_json(compact);
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(write_compact_json(*parsed), compact);
