@@ -94,16 +94,22 @@ curl -sf "$url" | cmp -s - "$answer" || { echo "benchmark: the server's answer d
 cli="$build_dir/src/main/tavrin-cli"
 client_command="'$cli' --server 'http://127.0.0.1:$port/api' --token-file '$work/token' items"
 ours_label="tavrin-cli items"
+if ((client_built == 0)); then
+  echo "note: tavrin-cli did not build; the end of the build log:" >&2
+  tail -n 5 "$work/build.log" >&2
+fi
 if ((client_built == 0)) || ! bash -c "$client_command" >"$work/ours.json" 2>"$work/ours.err" ||
   ! same_json "$work/ours.json" "$answer"; then
-  echo "note: tavrin-cli items did not print the answer (not built, or its API client is" \
-    "not there yet); timing the JSON layer alone: json_bench reads the answer from a file" >&2
+  echo "note: tavrin-cli items did not print the answer; timing the JSON layer alone:" \
+    "json_bench reads the answer from a file, parses and prints it" >&2
   client_command="'$build_dir/src/json/json_bench' '$answer'"
   ours_label="json_bench (parse + print)"
   bash -c "$client_command" >"$work/ours.json"
   same_json "$work/ours.json" "$answer" || { echo "benchmark: json_bench changed the data" >&2; exit 1; }
 fi
 jq_command="curl -s '$url' | jq ."
+bash -c "$jq_command" >"$work/jq.json"
+same_json "$work/jq.json" "$answer" || { echo "benchmark: curl | jq did not print the answer" >&2; exit 1; }
 
 read -r ours_us ours_kb < <(measure "$client_command")
 read -r jq_us jq_kb < <(measure "$jq_command")
