@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake g++ pkg-config git
   libcurl4-openssl-dev libssl-dev rapidjson-dev libgtest-dev libcpp-httplib-dev
-  ca-certificates clang-format python3
+  ca-certificates clang-format python3 curl
 )
 if [[ "${TAVRIN_BROWSER_TESTS:-1}" == 1 ]]; then
   packages+=(chromium)

@@ -4,7 +4,9 @@
 # When you are signed in and the Tavrin service answers, it shows your lists
 # and open tasks and changes nothing. Otherwise it starts the local
 # development server (tavrin-dev-server, 127.0.0.1 only) with example lists and
-# tasks and a throwaway token, runs a few commands against it, and stops it.
+# tasks, signs in to it through `login` (the server approves at once, and a
+# stand-in browser follows the address), runs a few commands, and stops it.
+# The demo's token goes to a throwaway file, never to your own token file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TAVRIN_BROWSER_TESTS=0 bash scripts/bootstrap.sh
@@ -46,12 +48,11 @@ signed_in_to_the_service() {
     "$cli" whoami >/dev/null 2>&1
 }
 
-# Starts the development server with example data and a throwaway token in a
-# private file; sets global_options to reach it with that token.
+# Starts the development server with example data, approving every sign-in at
+# once; sets global_options to reach it with a throwaway token file.
 start_dev_server() {
   local token_file="$work/token"
-  (umask 077 && head -c 24 /dev/urandom | base64 | tr '+/' '-_' | tr -d '=\n' >"$token_file")
-  "$dev_server" --port 0 --token-file "$token_file" --seed >"$work/address" 2>"$work/server.log" &
+  "$dev_server" --port 0 --auto-approve --seed >"$work/address" 2>"$work/server.log" &
   server_pid=$!
   for _ in $(seq 200); do
     [[ -s "$work/address" ]] && break
@@ -73,7 +74,18 @@ if signed_in_to_the_service; then
   exit 0
 fi
 
+# A stand-in browser: it fetches the sign-in address and follows the redirect
+# to the callback that `login` listens for on 127.0.0.1.
+sign_in() {
+  local browser="$work/browser"
+  printf '#!/bin/sh\nexec curl -sL --max-time 30 -o /dev/null "$1"\n' >"$browser"
+  chmod 700 "$browser"
+  BROWSER="$browser" show login
+}
+
 start_dev_server
+sign_in
+show whoami
 show lists
 show items
 show items --list Groceries --open
