@@ -325,10 +325,12 @@ TEST_F(LoginTest, BrowserGetsTheAddressAndIsNotWaitedFor) {
   const auto seen = sandbox_.root() / "browser-address";
   const auto pid_file = sandbox_.root() / "browser-pid";
   const auto signals = sandbox_.root() / "browser-signals";
+  const auto descriptors = sandbox_.root() / "browser-descriptors";
   const auto script = sandbox_.write_file(
       "browser.sh", "#!/bin/sh\ngrep SigIgn /proc/$$/status > '" + signals.string() +
-                        "'\necho $$ > '" + pid_file.string() + "'\nprintf '%s' \"$1\" > '" +
-                        seen.string() + "'\necho chatter\necho chatter >&2\nexec sleep 60\n");
+                        "'\nls -l /proc/$$/fd > '" + descriptors.string() + "'\necho $$ > '" +
+                        pid_file.string() + "'\nprintf '%s' \"$1\" > '" + seen.string() +
+                        "'\necho chatter\necho chatter >&2\nexec sleep 60\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   sandbox_.set_env("BROWSER", script.string());
 
@@ -351,6 +353,10 @@ TEST_F(LoginTest, BrowserGetsTheAddressAndIsNotWaitedFor) {
   const auto mask =
       std::stoull(ignored.substr(ignored.find_first_of("0123456789abcdef")), nullptr, 16);
   EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << ignored;
+
+  // Nor the listener: a browser holding it open could keep the port after login ends.
+  const std::string open_files = read_file(descriptors);
+  EXPECT_EQ(open_files.find("socket:"), std::string::npos) << open_files;
 
   std::ifstream pid_text(pid_file);
   pid_t pid = 0;
