@@ -41,7 +41,7 @@ LoginRun::LoginRun(const CliSandbox& sandbox, const std::vector<std::string>& ar
     return;
   }
   const int dev_null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  std::vector<std::string> argv{tavrin_cli_path()};
+  std::vector<std::string> argv = tavrin_cli_command();
   argv.insert(argv.end(), args.begin(), args.end());
   pid_ = detail::start_child(argv, sandbox.environment(), {dev_null, out[1], err[1], false});
   ::close(dev_null);

@@ -1,6 +1,8 @@
 #include "e2e/support/cli_sandbox.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <system_error>
 
 namespace tavrin::e2e {
@@ -14,6 +16,27 @@ void copy_from_own_environment(std::map<std::string, std::string>& env, const ch
 
 std::string tavrin_cli_path() { return TAVRIN_CLI_PATH; }
 
+std::vector<std::string> tavrin_cli_command() {
+  const char* command = std::getenv("TAVRIN_E2E_CLI");
+  if (command == nullptr || *command == '\0') return {tavrin_cli_path()};
+  std::vector<std::string> words;
+  std::istringstream split(command);
+  for (std::string word; split >> word;) words.push_back(word);
+  return words;
+}
+
+bool tavrin_cli_is_windows() {
+  const std::vector<std::string> command = tavrin_cli_command();
+  return command.back().ends_with(".exe");
+}
+
+std::string shown_path(const std::filesystem::path& path) {
+  if (!tavrin_cli_is_windows()) return path.string();
+  std::string shown = path.string();
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  return path.is_absolute() ? "Z:" + shown : shown;
+}
+
 CliSandbox::CliSandbox() {
   std::error_code error;
   std::filesystem::create_directories(appdata(), error);
@@ -25,6 +48,13 @@ CliSandbox::CliSandbox() {
   env_["HOSTNAME"] = "e2e-host";
   for (const char* name : {"TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     copy_from_own_environment(env_, name);
+  }
+  if (tavrin_cli_is_windows()) {
+    env_["APPDATA"] = shown_path(appdata());
+    copy_from_own_environment(env_, "WINEPREFIX");
+    env_["WINEDEBUG"] = "-all";
+    // No test may open a real browser: wine's hand-over to Linux is switched off.
+    env_["WINEDLLOVERRIDES"] = "winebrowser.exe=d";
   }
 }
 
@@ -44,11 +74,16 @@ void CliSandbox::unset_env(const std::string& name) { env_.erase(name); }
 std::vector<std::string> CliSandbox::environment() const {
   std::vector<std::string> entries;
   for (const auto& [name, value] : env_) entries.push_back(name + "=" + value);
+  // Wine puts values of its own in place of some; the launcher puts these back.
+  if (tavrin_cli_is_windows()) {
+    for (const auto& [name, value] : env_)
+      entries.push_back("TAVRIN_E2E_ENV_" + name + "=" + value);
+  }
   return entries;
 }
 
 std::vector<std::string> CliSandbox::argv_for(const std::vector<std::string>& args) const {
-  std::vector<std::string> argv{tavrin_cli_path()};
+  std::vector<std::string> argv = tavrin_cli_command();
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }

@@ -18,6 +18,16 @@ namespace tavrin::e2e {
 // The path of the tavrin-cli binary under test.
 std::string tavrin_cli_path();
 
+// The command that runs tavrin-cli: its path, or the blank-separated words of
+// $TAVRIN_E2E_CLI when set, to test another build of the program with the same
+// tests (the Windows one under wine: "/usr/bin/wine <launcher.exe> <tavrin-cli.exe>",
+// see tests/e2e/wine/env_launcher.cc).
+std::vector<std::string> tavrin_cli_command();
+// True when that other build is the Windows one.
+bool tavrin_cli_is_windows();
+// A path as the program under test names it: under wine, Z: and backslashes.
+std::string shown_path(const std::filesystem::path& path);
+
 // One test's private world for running tavrin-cli: a temporary folder that is
 // APPDATA (and HOME), and an environment built from scratch, so nothing of the
 // machine's own (token files, proxies, host names) leaks into a run.

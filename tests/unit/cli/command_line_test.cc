@@ -1,4 +1,5 @@
 #include "cli/command_line.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(CommandLine, AcceptsEachCommandWithItsOptions) {
        {"--token-file", "/tmp/\xff\xfe", "whoami"},
        [](const Args& a) {
          ASSERT_TRUE(a.token_file.has_value());
-         EXPECT_EQ(a.token_file->native(), "/tmp/\xff\xfe");
+         EXPECT_EQ(*a.token_file, platform::path_from_system_string("/tmp/\xff\xfe"));
          command_of<Whoami>(a);
        }},
       {"logout", {"logout"}, [](const Args& a) { command_of<Logout>(a); }},

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Cross-builds tavrin-cli.exe for 64-bit Windows with mingw-w64 and tests it
+# under wine: the unit tests (Windows programs) and the end-to-end tests
+# (Linux programs with the development server in-process) driving the .exe.
+#
+# Idempotent: installs missing Debian packages, builds a static Schannel
+# libcurl from Debian's curl source once per machine (kept in
+# $TAVRIN_WIN_CACHE, default /var/cache/tavrin-win; delete it to rebuild),
+# then builds and tests incrementally.
+#
+#   TAVRIN_WIN_BUILD   the Windows build folder      (default build/windows)
+#   TAVRIN_E2E_BUILD   the native build for e2e tests (default build/release,
+#                      the one scripts/test.sh leaves behind)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+cache=${TAVRIN_WIN_CACHE:-/var/cache/tavrin-win}
+build=${TAVRIN_WIN_BUILD:-$root/build/windows}
+native=${TAVRIN_E2E_BUILD:-$root/build/release}
+jobs=$(nproc)
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+as_root() {
+  if [[ $(id -u) == 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+  local missing=() package status
+  for package in "$@"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+  done
+  ((${#missing[@]} == 0)) && return 0
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get update -qq
+  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# --- packages --------------------------------------------------------------
+TAVRIN_BROWSER_TESTS=0 bash scripts/bootstrap.sh
+install_missing g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 \
+  ninja-build dpkg-dev googletest rapidjson-dev
+
+# --- libcurl for Windows, once per machine -------------------------------------
+curl_prefix=$cache/curl
+if [[ ! -f $curl_prefix/.complete ]]; then
+  sources=/etc/apt/sources.list.d/debian.sources
+  if ! apt-get source --print-uris -qq curl >/dev/null 2>&1; then
+    # The source entries of the same archive the binaries come from.
+    if [[ -f $sources ]] && ! grep -q '^Types:.*deb-src' "$sources"; then
+      as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+    fi
+    as_root apt-get update -qq
+  fi
+  as_root mkdir -p "$cache/src"
+  as_root chown "$(id -u):$(id -g)" "$cache" "$cache/src"
+  if ! compgen -G "$cache/src/curl-*/CMakeLists.txt" >/dev/null; then
+    (cd "$cache/src" && apt-get source -qq curl >/dev/null)
+  fi
+  curl_source=$(dirname "$(compgen -G "$cache/src/curl-*/CMakeLists.txt" | head -n1)")
+  rm -rf "$cache/curl-build" "$curl_prefix"
+  # Schannel for TLS and no other library; the protocols are the usual ones, so
+  # that URLs parse as they do with the Linux libcurl.
+  nice -n 10 cmake -S "$curl_source" -B "$cache/curl-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$curl_prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
+    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
+    -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBPSL=OFF \
+    -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF \
+    -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON >/dev/null
+  nice -n 10 cmake --build "$cache/curl-build" -j 2 >/dev/null
+  cmake --install "$cache/curl-build" >/dev/null
+  basename "$(compgen -G "$cache/src/curl_*.dsc" | head -n1)" .dsc >"$curl_prefix/.complete"
+fi
+echo "libcurl for Windows: $(cat "$curl_prefix/.complete") in $curl_prefix"
+
+# --- wine: a prefix of the build's own, one server for the whole run -----------
+mkdir -p "$build"
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+[[ -f $WINEPREFIX/system.reg ]] || wine wineboot --init >/dev/null 2>&1
+
+# --- the Windows build and its unit tests ----------------------------------------
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WINDOWS_CURL_PREFIX="$curl_prefix" >/dev/null
+cmake --build "$build" -j "$jobs"
+exe=$build/src/main/tavrin-cli.exe
+wine "$exe" -V
+wine "$exe" help >/dev/null
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# --- the end-to-end tests, driving the .exe ----------------------------------------
+# Linux-only, and why:
+#  - a pseudo-terminal as standard input or output: wine gives a Windows program
+#    a console of its own there, not the terminal the test drives;
+#  - certificate checks: wine's Schannel accepts certificates Windows refuses;
+#  - a $BROWSER script: the Windows build opens addresses through rundll32;
+#  - file modes, and bytes that are not UTF-8 in arguments (Windows arguments
+#    are UTF-16; wine turns such bytes into text before the program sees them);
+#  - a program started under another name through a symbolic link.
+linux_only=(
+  'OnTerminal' 'Terminal' 'Certificate' 'Browser' 'InvalidUtf8' 'NotUtf8'
+  'UsageNamesTheProgramAsStarted' 'OwnerOnly'
+)
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$native" -j "$jobs"
+exclude=$(IFS='|'; echo "${linux_only[*]}")
+TAVRIN_E2E_CLI="$(command -v wine) $build/tests/e2e/wine/tavrin-e2e-launcher.exe $exe" \
+  ctest --test-dir "$native" -L e2e -E "$exclude" --output-on-failure -j "$jobs"
