@@ -215,7 +215,15 @@ bool DevServer::start(int port) {
   impl_->port = bound;
   impl_->thread = std::thread([impl = impl_.get()] { impl->http.listen_after_bind(); });
   // stop() only works once the loop runs; connections wait in the backlog meanwhile.
-  while (!impl_->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!impl_->http.is_running()) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      impl_->http.stop();
+      impl_->thread.join();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return true;
 }
 
