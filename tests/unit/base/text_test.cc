@@ -32,7 +32,10 @@ TEST(Utf8, ValidatesAndReplacesInvalidSequences) {
   EXPECT_FALSE(is_valid_utf8("\xFF"));
   EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // a surrogate
   EXPECT_FALSE(is_valid_utf8("\xC3"));          // cut short
-  EXPECT_EQ(utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(utf8_lossy("a\xFF"
+                       "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(utf8_lossy("\xE2\x82"), "\xEF\xBF\xBD");
 }
 
@@ -42,8 +45,11 @@ TEST(CountScalars, CountsCharactersNotBytes) {
 }
 
 TEST(ReplaceControlCharacters, ReplacesC0AndC1ControlsOnly) {
-  EXPECT_EQ(replace_control_characters("a\x1b[2Jb\rc\x7f\xC2\x9B" "d\xC3\xA9"),
-            "a\xEF\xBF\xBD[2Jb\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD" "d\xC3\xA9");
+  EXPECT_EQ(replace_control_characters("a\x1b[2Jb\rc\x7f\xC2\x9B"
+                                       "d\xC3\xA9"),
+            "a\xEF\xBF\xBD[2Jb\xEF\xBF\xBD"
+            "c\xEF\xBF\xBD\xEF\xBF\xBD"
+            "d\xC3\xA9");
 }
 
 }  // namespace
