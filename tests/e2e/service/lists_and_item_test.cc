@@ -131,7 +131,10 @@ TEST_F(ListsAndItemTest, ClosedStandardOutputEndsTheRunWithStatus101) {
   const CliResult result = sandbox_.run(on_server({"lists"}), {.stdout_closed = true});
   EXPECT_EQ(result.status, 101) << result;
   EXPECT_TRUE(result.err.starts_with("failed printing to stdout: ")) << result;
-  EXPECT_NE(result.err.find("(os error 32)"), std::string::npos) << result;
+  // A closed pipe is EPIPE on Linux; Windows has codes of its own for it.
+  if (!tavrin_cli_is_windows()) {
+    EXPECT_NE(result.err.find("(os error 32)"), std::string::npos) << result;
+  }
   EXPECT_EQ(requests(), Requests{"GET /api/categories/"});
 }
 
