@@ -1,6 +1,7 @@
 #include "sign_in.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "crypto_text.h"
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -62,6 +63,8 @@ CliResult run_process(const std::vector<std::string>& argv,
                       const std::vector<std::string>& environment, const RunOptions& options) {
   const auto deadline = std::chrono::steady_clock::now() + options.limit;
   CliResult result;
+  // A program that exits without reading its input must not take the test with it.
+  ::signal(SIGPIPE, SIG_IGN);
 
   detail::ChildStreams streams;
   int dev_null = -1;
