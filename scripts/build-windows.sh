@@ -77,8 +77,8 @@ fi
 echo "libcurl for Windows: $(cat "$curl_prefix/.complete") in $curl_prefix"
 
 # --- wine: a prefix of the build's own, one server for the whole run -----------
-mkdir -p "$build"
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 [[ -f $WINEPREFIX/system.reg ]] || wine wineboot --init >/dev/null 2>&1
@@ -88,23 +88,40 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WINDOWS_CURL_PREFIX="$curl_prefix" >/dev/null
 cmake --build "$build" -j "$jobs"
 exe=$build/src/main/tavrin-cli.exe
-wine "$exe" -V
-wine "$exe" help >/dev/null
+version=$(wine "$exe" -V)
+[[ $version == "tavrin-cli "* ]] || { echo "unexpected version line: $version" >&2; exit 1; }
+help=$(wine "$exe" help)
+grep -q '^Usage: tavrin-cli.exe \[OPTIONS\] <COMMAND>' <<<"$help" ||
+  { echo "tavrin-cli.exe help did not show its usage" >&2; exit 1; }
+echo "$version: -V and help run under wine"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # --- the end-to-end tests, driving the .exe ----------------------------------------
-# Linux-only, and why:
-#  - a pseudo-terminal as standard input or output: wine gives a Windows program
-#    a console of its own there, not the terminal the test drives;
-#  - certificate checks: wine's Schannel accepts certificates Windows refuses;
-#  - a $BROWSER script: the Windows build opens addresses through rundll32;
-#  - file modes, and bytes that are not UTF-8 in arguments (Windows arguments
-#    are UTF-16; wine turns such bytes into text before the program sees them);
-#  - a program started under another name through a symbolic link.
+# Linux-only tests, and why they cannot speak for the Windows build:
 linux_only=(
-  'OnTerminal' 'Terminal' 'Certificate' 'Browser' 'InvalidUtf8' 'NotUtf8'
-  'UsageNamesTheProgramAsStarted' 'OwnerOnly'
+  # A pseudo-terminal as standard input or output: wine gives a Windows program
+  # a console of its own there, not the terminal the test drives.
+  ListCommandsE2eTest.DeleteListAsksOnTerminalAndOnlyYesDeletes
+  ListCommandsE2eTest.DeleteListQuestionCannotBeRewrittenByTheListName
+  ListCommandsE2eTest.DeleteListWithYesOnTerminalAsksNothing
+  TaskCommandsE2eTest.DeleteAsksOnTerminalAndNamesEachTask
+  TaskCommandsE2eTest.DeleteEndOfInputAtTheQuestionMeansNo
+  TaskCommandsE2eTest.DeleteOnTerminalPrintsOnlyTheResultOnStandardOutput
+  TaskCommandsE2eTest.DeleteQuestionCannotBeRewrittenByATaskTitle
+  TaskCommandsE2eTest.DeleteWithYesOnTerminalAsksNothing
+  # A $BROWSER script or Chromium: the Windows build opens the address with
+  # rundll32, which the tests switch off under wine.
+  LoginTest.BrowserGetsTheAddressAndIsNotWaitedFor
+  LoginTest.BrowserThatCannotStartLeavesTheAddressToOpenByHand
+  LoginWithBrowser.
+  # Linux's own error texts (strerror, a closed descriptor), compared whole.
+  CommonSetupTest.TokenThatCannotBeHadEndsTheRunBeforeAnyRequest
+  # These run the Linux binary itself, through its path and symbolic links;
+  # the .exe's help and version are checked above.
+  CliUsage.
 )
+# Certificate checks are in the Linux unit tests only: wine's Schannel accepts
+# certificates that Windows refuses.
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$native" -j "$jobs"
 exclude=$(IFS='|'; echo "${linux_only[*]}")

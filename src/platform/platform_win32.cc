@@ -106,8 +106,8 @@ std::optional<OsError> write_console_all(HANDLE handle, std::string_view text) {
 
 std::optional<OsError> write_standard(DWORD which, std::string_view text) {
   HANDLE handle = standard_handle(which);
-  // A process started without this stream has nowhere to write; that is no failure.
-  if (handle == nullptr) return std::nullopt;
+  // A process started without this stream fails like one whose stream was closed.
+  if (handle == nullptr) return os_error(ERROR_INVALID_HANDLE);
   if (is_console(handle)) return write_console_all(handle, text);
   return write_handle_all(handle, text);
 }
@@ -377,14 +377,14 @@ std::optional<OsError> replace_file(const std::filesystem::path& from,
 
 OsResult<std::string> read_standard_input() {
   HANDLE handle = standard_handle(STD_INPUT_HANDLE);
-  if (handle == nullptr) return std::string();
+  if (handle == nullptr) return os_error(ERROR_INVALID_HANDLE);
   if (is_console(handle)) return read_console(handle, false);
   return read_handle_to_end(handle);
 }
 
 OsResult<std::string> read_standard_input_line() {
   HANDLE handle = standard_handle(STD_INPUT_HANDLE);
-  if (handle == nullptr) return std::string();
+  if (handle == nullptr) return os_error(ERROR_INVALID_HANDLE);
   if (is_console(handle)) return read_console(handle, true);
   // One byte at a time, so nothing past the line is taken from the input.
   std::string line;

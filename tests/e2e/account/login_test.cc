@@ -43,7 +43,7 @@ std::string callback_address(const std::string& sign_in_address) {
 JsonValue signed_in_result(const std::filesystem::path& token_file) {
   JsonValue result = JsonValue::object();
   result.set("signedIn", true);
-  result.set("tokenFile", token_file.string());
+  result.set("tokenFile", shown_path(token_file));
   return result;
 }
 
@@ -135,9 +135,12 @@ TEST_F(LoginTest, ApprovingOnTheSignInPageSavesTheTokenAndPrintsTheResult) {
 
     const std::string token = read_file(sandbox_.token_file());
     EXPECT_TRUE(server_.has_token(token)) << "the saved token is not one the site issued";
-    struct stat info {};
-    ASSERT_EQ(::stat(sandbox_.token_file().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Windows keeps the owner-only rule in the file's access list, not in its mode.
+    if (!tavrin_cli_is_windows()) {
+      struct stat info {};
+      ASSERT_EQ(::stat(sandbox_.token_file().c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
 
     const auto sent = exchanges();
     ASSERT_EQ(sent.size(), 1u);
@@ -267,7 +270,7 @@ TEST_F(LoginTest, ExchangeAnswerDecidesWhatIsSaved) {
 
 TEST_F(LoginTest, TokenFileOptionNamesWhereTheTokenGoes) {
   const std::filesystem::path elsewhere = sandbox_.root() / "keys" / "mine.txt";
-  LoginRun run(sandbox_, login({"--token-file", elsewhere.string()}));
+  LoginRun run(sandbox_, login({"--token-file", shown_path(elsewhere)}));
   const std::string address = run.sign_in_address();
   browser_get(decide_on_sign_in_page(address, "approve"));
   const CliResult result = run.finish();

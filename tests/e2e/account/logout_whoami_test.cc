@@ -13,7 +13,7 @@ JsonValue logout_result(bool revoked, const std::filesystem::path& token_file) {
   JsonValue result = JsonValue::object();
   result.set("revoked", revoked);
   result.set("signedOut", true);
-  result.set("tokenFile", token_file.string());
+  result.set("tokenFile", shown_path(token_file));
   return result;
 }
 
@@ -140,7 +140,7 @@ TEST_F(AccountTest, LogoutWithTokenFileOptionActsOnThatFileOnly) {
   sandbox_.write_token("default-token");
   const auto named = sandbox_.write_file("named/token.txt", "named-token");
   const CliResult result =
-      sandbox_.run({"--server", server_.api_base(), "--token-file", named.string(), "logout"});
+      sandbox_.run({"--server", server_.api_base(), "--token-file", shown_path(named), "logout"});
   EXPECT_EQ(result.status, 0) << result;
   EXPECT_EQ(parsed_output(result), logout_result(true, named));
   EXPECT_FALSE(std::filesystem::exists(named));
@@ -160,8 +160,8 @@ TEST_F(AccountTest, LogoutThatCannotReadTheFileSendsNothing) {
   std::filesystem::create_directories(sandbox_.token_file() / "inner");
   const CliResult result = sandbox_.run({"--server", server_.api_base(), "logout"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(
-      result.err.starts_with("tavrin-cli: could not read " + sandbox_.token_file().string() + ": "))
+  EXPECT_TRUE(result.err.starts_with("tavrin-cli: could not read " +
+                                     shown_path(sandbox_.token_file()) + ": "))
       << result;
   EXPECT_TRUE(requests_to("/api/sign-out/").empty());
 }
