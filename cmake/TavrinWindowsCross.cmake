@@ -6,6 +6,12 @@
 #   nothing but it, so no other Linux header can reach the Windows compiler.
 # - GoogleTest: built from its source tree with this project.
 
+# mingw-w64's g++ 12 with optimisation reports reads past the end inside
+# std::string built from initializer lists (GCC bug 106199) that cannot happen.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-array-bounds)
+endif()
+
 set(TAVRIN_WINDOWS_CURL_PREFIX "" CACHE PATH "Install prefix of libcurl built for Windows")
 if(TAVRIN_WINDOWS_CURL_PREFIX)
   set(CURL_DIR "${TAVRIN_WINDOWS_CURL_PREFIX}/lib/cmake/CURL" CACHE PATH "" FORCE)
