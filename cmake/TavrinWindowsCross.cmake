@@ -7,7 +7,7 @@
 # - GoogleTest: built from its source tree with this project.
 
 # mingw-w64's g++ 12 with optimisation reports reads past the end inside
-# std::string built from initializer lists (GCC bug 106199) that cannot happen.
+# std::string built from initializer lists that cannot happen.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   add_compile_options(-Wno-array-bounds)
 endif()
