@@ -113,7 +113,7 @@ linux_only=(
   # rundll32, which the tests switch off under wine.
   LoginTest.BrowserGetsTheAddressAndIsNotWaitedFor
   LoginTest.BrowserThatCannotStartLeavesTheAddressToOpenByHand
-  LoginWithBrowser.
+  LoginWithBrowser
   # Linux's own error texts (strerror, a closed descriptor), compared whole.
   CommonSetupTest.TokenThatCannotBeHadEndsTheRunBeforeAnyRequest
   # These run the Linux binary itself, through its path and symbolic links;
