@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs the whole test suite on both builds.
+# UndefinedBehaviorSanitizer) and runs the whole test suite on both builds;
+# then cross-builds the Windows program and runs its tests under wine
+# (TAVRIN_WINDOWS_TESTS=0 leaves that out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
@@ -16,3 +18,7 @@ run_suite() {
 
 run_suite build/sanitize -DTAVRIN_SANITIZE=ON
 run_suite build/release
+
+if [[ "${TAVRIN_WINDOWS_TESTS:-1}" == 1 ]]; then
+  bash scripts/build-windows.sh
+fi
