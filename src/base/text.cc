@@ -7,9 +7,23 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// Length of the valid UTF-8 sequence at the start of `bytes`, or 0 when it is
-// invalid; `invalid_length` then holds how many bytes the invalid part spans.
-std::size_t decode_one(std::string_view bytes, char32_t& code_point, std::size_t& invalid_length) {
+// Decodes the last scalar of valid UTF-8 text; returns its length.
+std::size_t last_scalar(std::string_view text, char32_t& code_point) {
+  std::size_t start = text.size() - 1;
+  while (start > 0 && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80) --start;
+  std::size_t unused = 0;
+  const std::size_t length = decode_utf8_sequence(text.substr(start), code_point, unused);
+  if (length == 0) {
+    code_point = 0xFFFD;
+    return 1;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::size_t decode_utf8_sequence(std::string_view bytes, char32_t& code_point,
+                                 std::size_t& invalid_length, bool allow_surrogates) {
   auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
   const std::uint8_t lead = byte(0);
   invalid_length = 1;
@@ -27,7 +41,7 @@ std::size_t decode_one(std::string_view bytes, char32_t& code_point, std::size_t
     length = 3;
     code_point = lead & 0x0F;
     if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xED && !allow_surrogates) high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
     code_point = lead & 0x07;
@@ -48,20 +62,23 @@ std::size_t decode_one(std::string_view bytes, char32_t& code_point, std::size_t
   return length;
 }
 
-// Decodes the last scalar of valid UTF-8 text; returns its length.
-std::size_t last_scalar(std::string_view text, char32_t& code_point) {
-  std::size_t start = text.size() - 1;
-  while (start > 0 && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80) --start;
-  std::size_t unused = 0;
-  const std::size_t length = decode_one(text.substr(start), code_point, unused);
-  if (length == 0) {
-    code_point = 0xFFFD;
-    return 1;
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
-  return length;
 }
-
-}  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t i = 0;
@@ -72,7 +89,7 @@ bool is_valid_utf8(std::string_view bytes) {
     }
     char32_t code_point = 0;
     std::size_t invalid_length = 0;
-    const std::size_t length = decode_one(bytes.substr(i), code_point, invalid_length);
+    const std::size_t length = decode_utf8_sequence(bytes.substr(i), code_point, invalid_length);
     if (length == 0) return false;
     i += length;
   }
@@ -86,7 +103,7 @@ std::string utf8_lossy(std::string_view bytes) {
   while (i < bytes.size()) {
     char32_t code_point = 0;
     std::size_t invalid_length = 0;
-    const std::size_t length = decode_one(bytes.substr(i), code_point, invalid_length);
+    const std::size_t length = decode_utf8_sequence(bytes.substr(i), code_point, invalid_length);
     if (length == 0) {
       out += kReplacement;
       i += invalid_length;
@@ -108,7 +125,7 @@ std::string_view trim_white_space(std::string_view text) {
   while (!text.empty()) {
     char32_t code_point = 0;
     std::size_t invalid_length = 0;
-    const std::size_t length = decode_one(text, code_point, invalid_length);
+    const std::size_t length = decode_utf8_sequence(text, code_point, invalid_length);
     if (length == 0 || !is_white_space(code_point)) break;
     text.remove_prefix(length);
   }
@@ -136,7 +153,7 @@ std::string replace_control_characters(std::string_view text) {
   while (i < text.size()) {
     char32_t code_point = 0;
     std::size_t invalid_length = 0;
-    const std::size_t length = decode_one(text.substr(i), code_point, invalid_length);
+    const std::size_t length = decode_utf8_sequence(text.substr(i), code_point, invalid_length);
     if (length == 0) {
       out += kReplacement;
       i += invalid_length;

@@ -8,6 +8,16 @@ namespace tavrin {
 
 bool is_valid_utf8(std::string_view bytes);
 
+// Decodes the UTF-8 sequence at the start of non-empty `bytes` and returns its
+// length, or 0 when it is invalid; `invalid_length` then holds how many bytes
+// the invalid part spans. With `allow_surrogates`, encoded surrogates (as in
+// WTF-8) count as valid.
+std::size_t decode_utf8_sequence(std::string_view bytes, char32_t& code_point,
+                                 std::size_t& invalid_length, bool allow_surrogates = false);
+
+// Appends the UTF-8 form of a code point (a surrogate too, as WTF-8 does).
+void append_utf8(std::string& out, char32_t code_point);
+
 // Invalid sequences become U+FFFD, one per maximal invalid subpart.
 std::string utf8_lossy(std::string_view bytes);
 
