@@ -30,20 +30,6 @@ struct HeaderListDeleter {
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
-const char* method_name(HttpMethod method) {
-  switch (method) {
-    case HttpMethod::kGet:
-      return "GET";
-    case HttpMethod::kPost:
-      return "POST";
-    case HttpMethod::kPatch:
-      return "PATCH";
-    case HttpMethod::kDelete:
-      return "DELETE";
-  }
-  return "GET";
-}
-
 // What a header may carry: no control character other than tab.
 bool is_valid_header_value(std::string_view value) {
   for (const char c : value) {
@@ -134,6 +120,20 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
+const char* http_method_name(HttpMethod method) {
+  switch (method) {
+    case HttpMethod::kGet:
+      return "GET";
+    case HttpMethod::kPost:
+      return "POST";
+    case HttpMethod::kPatch:
+      return "PATCH";
+    case HttpMethod::kDelete:
+      return "DELETE";
+  }
+  return "GET";
+}
+
 struct HttpClient::State {
   std::chrono::seconds timeout;
   std::string roots_pem;
@@ -186,7 +186,7 @@ CURLcode HttpClient::State::set_options(const Exchange& exchange, curl_slist* he
   if (exchange.method == HttpMethod::kGet) {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   } else {
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_name(exchange.method));
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, http_method_name(exchange.method));
   }
   if (exchange.json_body != nullptr) {
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,

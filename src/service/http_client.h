@@ -11,6 +11,9 @@ namespace tavrin {
 
 enum class HttpMethod { kGet, kPost, kPatch, kDelete };
 
+// The method as it stands in a request line ("GET").
+const char* http_method_name(HttpMethod method);
+
 struct HttpRequest {
   HttpMethod method = HttpMethod::kGet;
   // An absolute http or https address.

@@ -17,20 +17,6 @@
 
 namespace tavrin::testing {
 
-inline const char* method_name(HttpMethod method) {
-  switch (method) {
-    case HttpMethod::kGet:
-      return "GET";
-    case HttpMethod::kPost:
-      return "POST";
-    case HttpMethod::kPatch:
-      return "PATCH";
-    case HttpMethod::kDelete:
-      return "DELETE";
-  }
-  return "?";
-}
-
 class ScriptedRequester final : public ApiRequester {
  public:
   // Every later request with this method and path gets this answer.
@@ -45,7 +31,7 @@ class ScriptedRequester final : public ApiRequester {
 
  private:
   static std::string key(HttpMethod method, std::string_view path) {
-    return std::string(method_name(method)) + " " + std::string(path);
+    return std::string(http_method_name(method)) + " " + std::string(path);
   }
 
   Result<JsonValue> send(HttpMethod method, std::string_view path,
