@@ -4,25 +4,12 @@
 
 #include <string>
 
+#include "unit/text_check_case.h"
+
 namespace tavrin {
 namespace {
 
-struct Case {
-  const char* name;
-  std::string input;
-  bool ok;
-  std::string expected;  // the returned text, or the message
-};
-
-void expect_outcome(const Result<std::string>& result, const Case& c) {
-  if (c.ok) {
-    ASSERT_TRUE(result.ok()) << result.error().message;
-    EXPECT_EQ(*result, c.expected);
-  } else {
-    ASSERT_FALSE(result.ok()) << *result;
-    EXPECT_EQ(result.error().message, c.expected);
-  }
-}
+using Case = testing::TextCheckCase;
 
 TEST(CheckListName, TrimsAndAllowsOneToSixtyCharacters) {
   const std::string sixty(60, 'n');
@@ -40,7 +27,7 @@ TEST(CheckListName, TrimsAndAllowsOneToSixtyCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_outcome(check_list_name(c.input), c);
+    testing::expect_text_check(check_list_name(c.input), c);
   }
 }
 
@@ -56,7 +43,7 @@ TEST(CheckColour, AcceptsHashAndSixHexDigitsInLowerCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_outcome(check_colour(c.input), c);
+    testing::expect_text_check(check_colour(c.input), c);
   }
 }
 

@@ -4,25 +4,12 @@
 
 #include <string>
 
+#include "unit/text_check_case.h"
+
 namespace tavrin {
 namespace {
 
-struct Case {
-  const char* name;
-  std::string input;
-  bool ok;
-  std::string expected;  // the returned text, or the message
-};
-
-void expect_outcome(const Result<std::string>& result, const Case& c) {
-  if (c.ok) {
-    ASSERT_TRUE(result.ok()) << result.error().message;
-    EXPECT_EQ(*result, c.expected);
-  } else {
-    ASSERT_FALSE(result.ok()) << *result;
-    EXPECT_EQ(result.error().message, c.expected);
-  }
-}
+using Case = testing::TextCheckCase;
 
 TEST(CheckTitle, TrimsAndAllowsOneTo255Characters) {
   const std::string letters(255, 't');
@@ -40,7 +27,7 @@ TEST(CheckTitle, TrimsAndAllowsOneTo255Characters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_outcome(check_title(c.input), c);
+    testing::expect_text_check(check_title(c.input), c);
   }
 }
 
@@ -49,7 +36,7 @@ TEST(CheckDueDate, AcceptsRealGregorianDatesOnly) {
                                "0001-01-01", "2023-04-30", "2023-01-31"};
   for (const char* date : valid) {
     SCOPED_TRACE(date);
-    expect_outcome(check_due_date(date), {date, date, true, date});
+    testing::expect_text_check(check_due_date(date), {date, date, true, date});
   }
   const char* const invalid[] = {"2023-02-29",       "1900-02-29",  "2024-04-31",  "2024-13-01",
                                  "2024-00-10",       "2024-01-00",  "2024-2-29",   "24-02-29",
@@ -58,9 +45,9 @@ TEST(CheckDueDate, AcceptsRealGregorianDatesOnly) {
                                  "20240229"};
   for (const char* date : invalid) {
     SCOPED_TRACE(date);
-    expect_outcome(check_due_date(date),
-                   {date, date, false,
-                    "--due " + std::string(date) + " is not a date of the form YYYY-MM-DD"});
+    testing::expect_text_check(check_due_date(date), {date, date, false,
+                                                      "--due " + std::string(date) +
+                                                          " is not a date of the form YYYY-MM-DD"});
   }
 }
 
@@ -78,7 +65,7 @@ TEST(CheckDueTime, AcceptsHoursAndMinutesAndAddsSeconds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_outcome(check_due_time(c.input), c);
+    testing::expect_text_check(check_due_time(c.input), c);
   }
 }
 
