@@ -10,21 +10,21 @@
 
 namespace tavrin {
 
-ParsedArgument& ParsedArguments::add(const ArgumentSpec& spec) {
-  arguments_.push_back(ParsedArgument{&spec, {}, false});
+ParsedArgument& ParsedArguments::add(const ArgumentSpec& definition) {
+  arguments_.push_back(ParsedArgument{&definition, {}, false});
   return arguments_.back();
 }
 
 ParsedArgument* ParsedArguments::find(std::string_view id) {
   for (ParsedArgument& argument : arguments_) {
-    if (argument.spec->id == id) return &argument;
+    if (argument.definition->id == id) return &argument;
   }
   return nullptr;
 }
 
 const ParsedArgument* ParsedArguments::find(std::string_view id) const {
   for (const ParsedArgument& argument : arguments_) {
-    if (argument.spec->id == id) return &argument;
+    if (argument.definition->id == id) return &argument;
   }
   return nullptr;
 }
@@ -103,7 +103,7 @@ class Reader {
 
  private:
   struct Scope {
-    const CommandSpec* spec = nullptr;
+    const CommandSpec* definition = nullptr;
     const CommandSpec* usage = nullptr;  // nullptr at the top level
     ParsedArguments* parsed = nullptr;
     bool only_positionals = false;
@@ -116,8 +116,10 @@ class Reader {
   Stop read_long(Scope& scope, std::string_view word);
   Stop read_short(Scope& scope, std::string_view word);
   Stop read_positional(Scope& scope, std::string_view word);
-  Stop apply(Scope& scope, const ArgumentSpec& spec, std::optional<std::string_view> attached);
-  std::variant<ArgumentValue, UsageError> convert(const Scope& scope, const ArgumentSpec& spec,
+  Stop apply(Scope& scope, const ArgumentSpec& definition,
+             std::optional<std::string_view> attached);
+  std::variant<ArgumentValue, UsageError> convert(const Scope& scope,
+                                                  const ArgumentSpec& definition,
                                                   std::string_view value) const;
 
   UsageError error(const Scope& scope, std::string message,
@@ -125,7 +127,7 @@ class Reader {
   UsageError unknown_option(const Scope& scope, std::string_view word,
                             std::string_view long_name) const;
   UsageError unexpected_word(const Scope& scope, std::string_view word) const;
-  UsageError missing_value(const Scope& scope, const ArgumentSpec& spec) const;
+  UsageError missing_value(const Scope& scope, const ArgumentSpec& definition) const;
   UsageError unrecognized_command(const Scope& scope, std::string_view word) const;
   bool is_known_option(const Scope& scope, std::string_view word) const;
   bool can_take_positional(const Scope& scope) const;
@@ -182,7 +184,7 @@ Stop Reader::read_up_to_command(Scope& top, const CommandSpec*& command) {
 std::optional<UsageError> Reader::check_after_reading(const Scope& top, const Scope& own) const {
   if (auto problem = check_exclusions(top)) return problem;
   if (auto problem = check_required(top)) return problem;
-  if (own.spec == nullptr) {
+  if (own.definition == nullptr) {
     return error(top, quote(program_name_) +
                           " requires a subcommand but one was not provided\n  [subcommands: " +
                           joined(program_.command_names()) + "]");
@@ -216,53 +218,53 @@ Stop Reader::read_long(Scope& scope, std::string_view word) {
   std::optional<std::string_view> attached;
   if (equals != std::string_view::npos) attached = body.substr(equals + 1);
   if (!is_valid_utf8(name)) return error(scope, std::string(kInvalidUtf8));
-  const ArgumentSpec* spec = scope.spec->find_long(name);
-  if (spec == nullptr) return unknown_option(scope, word, name);
-  return apply(scope, *spec, attached);
+  const ArgumentSpec* definition = scope.definition->find_long(name);
+  if (definition == nullptr) return unknown_option(scope, word, name);
+  return apply(scope, *definition, attached);
 }
 
 Stop Reader::read_short(Scope& scope, std::string_view word) {
   // A cluster such as -hV is read letter by letter, as its flags would be one by one.
   for (std::size_t i = 1; i < word.size(); ++i) {
-    const ArgumentSpec* spec = scope.spec->find_short(word[i]);
-    if (spec == nullptr && i == 1) return unknown_option(scope, word, "");
-    if (spec == nullptr) return unknown_option(scope, "-" + std::string(1, word[i]), "");
+    const ArgumentSpec* definition = scope.definition->find_short(word[i]);
+    if (definition == nullptr && i == 1) return unknown_option(scope, word, "");
+    if (definition == nullptr) return unknown_option(scope, "-" + std::string(1, word[i]), "");
     std::optional<std::string_view> attached;
     if (i + 1 < word.size() && word[i + 1] == '=') attached = word.substr(i + 2);
-    if (Stop stop = apply(scope, *spec, attached)) return stop;
+    if (Stop stop = apply(scope, *definition, attached)) return stop;
     if (attached) break;
   }
   return std::nullopt;
 }
 
 Stop Reader::read_positional(Scope& scope, std::string_view word) {
-  const std::vector<const ArgumentSpec*> positionals = scope.spec->positionals();
+  const std::vector<const ArgumentSpec*> positionals = scope.definition->positionals();
   if (scope.next_positional >= positionals.size()) return unexpected_word(scope, word);
-  const ArgumentSpec& spec = *positionals[scope.next_positional];
-  auto converted = convert(scope, spec, word);
+  const ArgumentSpec& definition = *positionals[scope.next_positional];
+  auto converted = convert(scope, definition, word);
   if (auto* problem = std::get_if<UsageError>(&converted)) return std::move(*problem);
-  ParsedArgument* parsed = scope.parsed->find(spec.id);
-  if (parsed == nullptr) parsed = &scope.parsed->add(spec);
+  ParsedArgument* parsed = scope.parsed->find(definition.id);
+  if (parsed == nullptr) parsed = &scope.parsed->add(definition);
   parsed->values.push_back(std::get<ArgumentValue>(std::move(converted)));
-  if (!spec.multiple) ++scope.next_positional;
+  if (!definition.multiple) ++scope.next_positional;
   return std::nullopt;
 }
 
-Stop Reader::apply(Scope& scope, const ArgumentSpec& spec,
+Stop Reader::apply(Scope& scope, const ArgumentSpec& definition,
                    std::optional<std::string_view> attached) {
-  const std::string shown = argument_display(spec);
-  if (scope.parsed->find(spec.id) != nullptr) {
+  const std::string shown = argument_display(definition);
+  if (scope.parsed->find(definition.id) != nullptr) {
     return error(scope, "the argument " + quote(shown) + " cannot be used multiple times");
   }
-  if (!spec.takes_value()) {
+  if (!definition.takes_value()) {
     if (attached) {
       if (!is_valid_utf8(*attached)) return error(scope, std::string(kInvalidUtf8));
       return error(scope, "unexpected value " + quote(*attached) + " for " + quote(shown) +
                               " found; no more were expected");
     }
-    if (spec.kind == ArgumentKind::kHelp) return HelpRequest{scope.usage, false};
-    if (spec.kind == ArgumentKind::kVersion) return VersionRequest{};
-    scope.parsed->add(spec);
+    if (definition.kind == ArgumentKind::kHelp) return HelpRequest{scope.usage, false};
+    if (definition.kind == ArgumentKind::kVersion) return VersionRequest{};
+    scope.parsed->add(definition);
     return std::nullopt;
   }
   std::string_view value;
@@ -271,27 +273,27 @@ Stop Reader::apply(Scope& scope, const ArgumentSpec& spec,
   } else if (next_ < words_.size() && !is_option_word(words_[next_])) {
     value = words_[next_++];
   } else {
-    return missing_value(scope, spec);
+    return missing_value(scope, definition);
   }
-  auto converted = convert(scope, spec, value);
+  auto converted = convert(scope, definition, value);
   if (auto* problem = std::get_if<UsageError>(&converted)) return std::move(*problem);
-  scope.parsed->add(spec).values.push_back(std::get<ArgumentValue>(std::move(converted)));
+  scope.parsed->add(definition).values.push_back(std::get<ArgumentValue>(std::move(converted)));
   return std::nullopt;
 }
 
 std::variant<ArgumentValue, UsageError> Reader::convert(const Scope& scope,
-                                                        const ArgumentSpec& spec,
+                                                        const ArgumentSpec& definition,
                                                         std::string_view value) const {
-  if (spec.kind == ArgumentKind::kPath) {
+  if (definition.kind == ArgumentKind::kPath) {
     return ArgumentValue(platform::path_from_system_string(std::string(value)));
   }
   if (!is_valid_utf8(value)) return error(scope, std::string(kInvalidUtf8));
   const std::string invalid =
-      "invalid value " + quote(value) + " for " + quote(argument_display(spec));
+      "invalid value " + quote(value) + " for " + quote(argument_display(definition));
   auto refused = [&](IntegerError reason) {
     return error(scope, invalid + ": " + std::string(integer_error_reason(reason)));
   };
-  switch (spec.kind) {
+  switch (definition.kind) {
     case ArgumentKind::kUnsigned64: {
       auto number = parse_unsigned64(value);
       if (auto* reason = std::get_if<IntegerError>(&number)) return refused(*reason);
@@ -301,15 +303,15 @@ std::variant<ArgumentValue, UsageError> Reader::convert(const Scope& scope,
       auto number = parse_signed64(value);
       if (auto* reason = std::get_if<IntegerError>(&number)) return refused(*reason);
       const std::int64_t n = std::get<std::int64_t>(number);
-      if (n < spec.minimum || n > spec.maximum) {
+      if (n < definition.minimum || n > definition.maximum) {
         return error(scope, invalid + ": " + std::to_string(n) + " is not in " +
-                                std::to_string(spec.minimum) +
-                                "..=" + std::to_string(spec.maximum));
+                                std::to_string(definition.minimum) +
+                                "..=" + std::to_string(definition.maximum));
       }
       return ArgumentValue(n);
     }
     case ArgumentKind::kValueList: {
-      const auto& allowed = spec.possible_values;
+      const auto& allowed = definition.possible_values;
       if (std::find(allowed.begin(), allowed.end(), value) != allowed.end()) {
         return ArgumentValue(std::string(value));
       }
@@ -344,7 +346,7 @@ UsageError Reader::unknown_option(const Scope& scope, std::string_view word,
                    " is an option of the program itself; give it before the command word");
   } else if (!long_name.empty()) {
     std::vector<std::string_view> names;
-    for (const ArgumentSpec& argument : scope.spec->arguments) {
+    for (const ArgumentSpec& argument : scope.definition->arguments) {
       if (!argument.positional) names.push_back(argument.long_name);
     }
     if (auto similar = most_similar_name(long_name, names)) {
@@ -363,17 +365,18 @@ UsageError Reader::unexpected_word(const Scope& scope, std::string_view word) co
   return error(scope, "unexpected argument " + quote(word) + " found");
 }
 
-UsageError Reader::missing_value(const Scope& scope, const ArgumentSpec& spec) const {
+UsageError Reader::missing_value(const Scope& scope, const ArgumentSpec& definition) const {
   std::vector<std::string> tips;
   if (next_ < words_.size()) {
     const std::string_view next = words_[next_];
     if (next != "--" && !is_known_option(scope, next)) {
       tips.push_back("to pass " + quote(utf8_lossy(next)) + " as the value, use " +
-                     quote("--" + std::string(spec.long_name) + "=" + utf8_lossy(next)));
+                     quote("--" + std::string(definition.long_name) + "=" + utf8_lossy(next)));
     }
   }
   return error(
-      scope, "a value is required for " + quote(argument_display(spec)) + " but none was supplied",
+      scope,
+      "a value is required for " + quote(argument_display(definition)) + " but none was supplied",
       std::move(tips));
 }
 
@@ -388,14 +391,14 @@ UsageError Reader::unrecognized_command(const Scope& scope, std::string_view wor
 bool Reader::is_known_option(const Scope& scope, std::string_view word) const {
   if (word.starts_with("--")) {
     const std::string_view body = word.substr(2);
-    return scope.spec->find_long(body.substr(0, body.find('='))) != nullptr;
+    return scope.definition->find_long(body.substr(0, body.find('='))) != nullptr;
   }
-  return word.size() > 1 && scope.spec->find_short(word[1]) != nullptr;
+  return word.size() > 1 && scope.definition->find_short(word[1]) != nullptr;
 }
 
 bool Reader::can_take_positional(const Scope& scope) const {
   if (scope.only_positionals) return false;
-  const auto positionals = scope.spec->positionals();
+  const auto positionals = scope.definition->positionals();
   return scope.next_positional < positionals.size();
 }
 
@@ -404,10 +407,10 @@ std::optional<UsageError> Reader::check_exclusions(const Scope& scope) const {
   // The later of the two is the one reported as not fitting with the earlier.
   for (std::size_t later = 1; later < present.size(); ++later) {
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      if (!excludes(*present[later].spec, *present[earlier].spec)) continue;
-      return error(scope, "the argument " + quote(argument_display(*present[later].spec)) +
+      if (!excludes(*present[later].definition, *present[earlier].definition)) continue;
+      return error(scope, "the argument " + quote(argument_display(*present[later].definition)) +
                               " cannot be used with " +
-                              quote(argument_display(*present[earlier].spec)));
+                              quote(argument_display(*present[earlier].definition)));
     }
   }
   return std::nullopt;
@@ -415,7 +418,7 @@ std::optional<UsageError> Reader::check_exclusions(const Scope& scope) const {
 
 std::optional<UsageError> Reader::check_required(const Scope& scope) const {
   std::string missing;
-  for (const ArgumentSpec* argument : scope.spec->usage_arguments()) {
+  for (const ArgumentSpec* argument : scope.definition->usage_arguments()) {
     if (argument->required && scope.parsed->find(argument->id) == nullptr) {
       missing += "\n  " + argument_display(*argument);
     }
@@ -425,8 +428,8 @@ std::optional<UsageError> Reader::check_required(const Scope& scope) const {
 }
 
 void Reader::fill_defaults(Scope& scope) const {
-  if (scope.spec == nullptr) return;
-  for (const ArgumentSpec& argument : scope.spec->arguments) {
+  if (scope.definition == nullptr) return;
+  for (const ArgumentSpec& argument : scope.definition->arguments) {
     if (argument.default_value.empty() || scope.parsed->find(argument.id) != nullptr) continue;
     auto converted = convert(scope, argument, argument.default_value);
     if (auto* value = std::get_if<ArgumentValue>(&converted)) {
@@ -439,7 +442,8 @@ void Reader::fill_defaults(Scope& scope) const {
 
 HelpRequest Reader::help_asked_by(const ParsedArguments& arguments) const {
   for (const ParsedArgument& argument : arguments.in_order()) {
-    if (argument.spec->kind != ArgumentKind::kCommandWord || argument.values.empty()) continue;
+    if (argument.definition->kind != ArgumentKind::kCommandWord || argument.values.empty())
+      continue;
     if (const auto* name = std::get_if<std::string>(&argument.values.front())) {
       return HelpRequest{program_.find_command(*name), false};
     }

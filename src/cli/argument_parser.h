@@ -20,7 +20,7 @@ namespace tavrin {
 using ArgumentValue = std::variant<std::string, std::filesystem::path, std::uint64_t, std::int64_t>;
 
 struct ParsedArgument {
-  const ArgumentSpec* spec = nullptr;
+  const ArgumentSpec* definition = nullptr;
   std::vector<ArgumentValue> values;  // none for a flag
   bool from_default = false;
 };
@@ -28,7 +28,7 @@ struct ParsedArgument {
 // The arguments of one scope, in the order they appeared.
 class ParsedArguments {
  public:
-  ParsedArgument& add(const ArgumentSpec& spec);
+  ParsedArgument& add(const ArgumentSpec& definition);
   ParsedArgument* find(std::string_view id);
   const ParsedArgument* find(std::string_view id) const;
   const std::vector<ParsedArgument>& in_order() const { return arguments_; }

@@ -48,44 +48,44 @@ bool ArgumentSpec::takes_value() const {
 }
 
 ArgumentSpec option(std::string_view long_name, std::string_view value_name, ArgumentKind kind) {
-  ArgumentSpec spec;
-  spec.id = long_name;
-  spec.long_name = long_name;
-  spec.value_name = value_name;
-  spec.kind = kind;
-  return spec;
+  ArgumentSpec definition;
+  definition.id = long_name;
+  definition.long_name = long_name;
+  definition.value_name = value_name;
+  definition.kind = kind;
+  return definition;
 }
 
 ArgumentSpec flag(std::string_view long_name) {
-  ArgumentSpec spec;
-  spec.id = long_name;
-  spec.long_name = long_name;
-  return spec;
+  ArgumentSpec definition;
+  definition.id = long_name;
+  definition.long_name = long_name;
+  return definition;
 }
 
 ArgumentSpec positional(std::string_view id, std::string_view value_name, ArgumentKind kind) {
-  ArgumentSpec spec;
-  spec.id = id;
-  spec.value_name = value_name;
-  spec.kind = kind;
-  spec.positional = true;
-  return spec;
+  ArgumentSpec definition;
+  definition.id = id;
+  definition.value_name = value_name;
+  definition.kind = kind;
+  definition.positional = true;
+  return definition;
 }
 
 ArgumentSpec help_flag() {
-  ArgumentSpec spec = flag("help");
-  spec.short_name = 'h';
-  spec.kind = ArgumentKind::kHelp;
-  spec.help = "Print help";
-  return spec;
+  ArgumentSpec definition = flag("help");
+  definition.short_name = 'h';
+  definition.kind = ArgumentKind::kHelp;
+  definition.help = "Print help";
+  return definition;
 }
 
 ArgumentSpec version_flag() {
-  ArgumentSpec spec = flag("version");
-  spec.short_name = 'V';
-  spec.kind = ArgumentKind::kVersion;
-  spec.help = "Print version";
-  return spec;
+  ArgumentSpec definition = flag("version");
+  definition.short_name = 'V';
+  definition.kind = ArgumentKind::kVersion;
+  definition.help = "Print version";
+  return definition;
 }
 
 const ArgumentSpec* CommandSpec::find_long(std::string_view long_name) const {
