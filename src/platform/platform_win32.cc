@@ -87,6 +87,12 @@ std::optional<OsError> write_handle_all(HANDLE handle, std::string_view bytes) {
 // A console shows UTF-16 correctly whatever its code page; bytes would be
 // read in the code page instead.
 std::optional<OsError> write_console_all(HANDLE handle, std::string_view text) {
+  // Help and usage errors carry emphasis as escape sequences on a terminal; a
+  // classic console shows them only with virtual-terminal processing on.
+  DWORD mode = 0;
+  if (::GetConsoleMode(handle, &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+    ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
   std::wstring_view rest;
   const std::wstring wide = wide_from(text);
   rest = wide;
