@@ -3,10 +3,13 @@
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 
-#include <cmath>
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -51,20 +54,78 @@ bool holds_lone_surrogate(const char* text, std::size_t length) {
   return false;
 }
 
+// Whether a number text that std::from_chars found out of range is too large
+// (beyond the largest float) rather than too small (below the least subnormal):
+// the power of ten of its first non-zero digit is at least 0 for the former.
+bool is_beyond_largest_float(std::string_view number) {
+  const std::size_t exponent_mark = std::min(number.find_first_of("eE"), number.size());
+  const std::string_view mantissa = number.substr(0, exponent_mark);
+  const std::size_t first_digit = mantissa.front() == '-' ? 1 : 0;
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first_nonzero = mantissa.find_first_not_of("0.", first_digit);
+  if (first_nonzero == std::string_view::npos) return false;  // zero is never out of range
+  // Digits before the point count down from power (integer digits - 1); after it, from -1.
+  long long power = static_cast<long long>(point) - static_cast<long long>(first_nonzero) - 1;
+  if (first_nonzero > point) ++power;
+  long long exponent = 0;
+  if (exponent_mark < number.size()) {
+    std::size_t at = exponent_mark + 1;
+    const bool negative = number[at] == '-';
+    if (number[at] == '-' || number[at] == '+') ++at;
+    // An exponent beyond this bound decides the answer alone.
+    constexpr long long kBound = 1'000'000'000;
+    for (; at < number.size() && exponent < kBound; ++at)
+      exponent = exponent * 10 + (number[at] - '0');
+    if (negative) exponent = -exponent;
+  }
+  return power + exponent >= 0;
+}
+
+// The value of a number token that RapidJSON checked against the JSON grammar:
+// an unsigned integer when it is a non-negative integer that fits, a negative
+// integer when it is a negative integer that fits, else the nearest float;
+// nothing when it lies beyond the float range. "-0" is the integer zero.
+std::optional<JsonValue> number_value(std::string_view number) {
+  const char* begin = number.data();
+  const char* end = begin + number.size();
+  const bool is_integer = number.find_first_of(".eE") == std::string_view::npos;
+  if (is_integer) {
+    if (number.front() != '-') {
+      std::uint64_t value = 0;
+      if (std::from_chars(begin, end, value).ec == std::errc()) return JsonValue(value);
+    } else {
+      std::int64_t value = 0;
+      if (std::from_chars(begin, end, value).ec == std::errc()) return JsonValue(value);
+    }
+  }
+  double value = 0;
+  const std::from_chars_result result = std::from_chars(begin, end, value);
+  if (result.ec == std::errc()) return JsonValue(value);
+  if (result.ec != std::errc::result_out_of_range || is_beyond_largest_float(number)) {
+    return std::nullopt;
+  }
+  // Below the least subnormal: zero, keeping the sign.
+  return JsonValue(number.front() == '-' ? -0.0 : 0.0);
+}
+
 // Builds the value from RapidJSON's events with explicit stacks, so nothing
 // here recurses however deep the text nests.
 class ValueBuilder {
  public:
   bool Null() { return add(JsonValue()); }
   bool Bool(bool value) { return add(JsonValue(value)); }
-  bool Int(int value) { return add(JsonValue(value)); }
-  bool Uint(unsigned value) { return add(JsonValue(value)); }
-  bool Int64(std::int64_t value) { return add(JsonValue(value)); }
-  bool Uint64(std::uint64_t value) { return add(JsonValue(value)); }
-  // RapidJSON rounds some numbers just beyond the largest float to infinity
-  // instead of refusing them as it does larger ones; no JSON number is infinite.
-  bool Double(double value) { return std::isfinite(value) && add(JsonValue(value)); }
-  bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
+  // Numbers arrive as their text (RapidJSON's own conversion of floats is not
+  // exact and can read past the digits); a number beyond the float range is no
+  // JSON this program can hold.
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    std::optional<JsonValue> value = number_value(std::string_view(text, length));
+    return value && add(std::move(*value));
+  }
+  bool Int(int) { return false; }
+  bool Uint(unsigned) { return false; }
+  bool Int64(std::int64_t) { return false; }
+  bool Uint64(std::uint64_t) { return false; }
+  bool Double(double) { return false; }
 
   bool String(const char* text, rapidjson::SizeType length, bool) {
     if (holds_lone_surrogate(text, length)) return false;
@@ -127,7 +188,7 @@ class ValueBuilder {
 
 constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag |
                                  rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseFullPrecisionFlag;
+                                 rapidjson::kParseNumbersAsStringsFlag;
 
 }  // namespace
 

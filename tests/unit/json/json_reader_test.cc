@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "json/json_writer.h"
@@ -46,6 +48,64 @@ TEST(ParseJson, ReadsNumbersIntoTheExactIntegerOrFloatKind) {
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->kind(), c.kind);
     EXPECT_EQ(*value, c.expected);
+  }
+}
+
+// The bits of a float, so that 0.0 and -0.0 differ and nothing is compared approximately.
+std::uint64_t bits_of(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+TEST(ParseJson, ReadsNumberLiteralsExactlyOrRefusesThoseBeyondTheFloatRange) {
+  struct Case {
+    std::string text;
+    std::optional<JsonValue> expected;  // none: the text is refused
+    std::string printed;
+  };
+  const double largest = std::numeric_limits<double>::max();
+  const double least = std::numeric_limits<double>::denorm_min();
+  const Case cases[] = {
+      {"0e92", 0.0, "0.0"},
+      {"0e-300", 0.0, "0.0"},
+      {"-0e5", -0.0, "-0.0"},
+      {"0.000e+308", 0.0, "0.0"},
+      {"-0", 0, "0"},
+      {"-0.0", -0.0, "-0.0"},
+      {"1e-400", 0.0, "0.0"},
+      {"-1e-400", -0.0, "-0.0"},
+      {"2.4703282292062327e-324", 0.0, "0.0"},
+      {"2.4703282292062328e-324", least, "5e-324"},
+      {"4.9e-324", least, "5e-324"},
+      {"0.1", 0.1, "0.1"},
+      {"0.30000000000000004", 0.30000000000000004, "0.30000000000000004"},
+      {"9007199254740993.0", 9007199254740992.0, "9007199254740992.0"},
+      {"1000000000000000000000000000000e-30", 1.0, "1.0"},
+      {"123456789012345678901234567890e270", 1.2345678901234568e299, "1.2345678901234568e299"},
+      {"0.00000000000000000000000000000000000000001e308", 1e267, "1e267"},
+      {"1.7976931348623157e308", largest, "1.7976931348623157e308"},
+      {"1.7976931348623158e308", largest, "1.7976931348623157e308"},
+      {"-1.7976931348623158e308", -largest, "-1.7976931348623157e308"},
+      {"18446744073709551615", std::numeric_limits<std::uint64_t>::max(), "18446744073709551615"},
+      {"18446744073709551616", 18446744073709551616.0, "1.8446744073709552e19"},
+      {"-9223372036854775808", std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+      {"-9223372036854775809", -9223372036854775809.0, "-9.223372036854776e18"},
+      {"1.7976931348623159e308", std::nullopt, ""},
+      {"10e308", std::nullopt, ""},
+      {"-10e308", std::nullopt, ""},
+      {"1e400", std::nullopt, ""},
+      {std::string(300, '1') + "e308", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    std::optional<JsonValue> value = parse_json(c.text);
+    ASSERT_EQ(value.has_value(), c.expected.has_value());
+    if (!value) continue;
+    ASSERT_EQ(value->kind(), c.expected->kind());
+    if (value->is_double()) {
+      EXPECT_EQ(bits_of(value->as_double()), bits_of(c.expected->as_double()))
+          << value->as_double();
+    } else {
+      EXPECT_EQ(*value, *c.expected);
+    }
+    EXPECT_EQ(write_pretty_json(*value), c.printed);
   }
 }
 
