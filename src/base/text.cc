@@ -146,7 +146,8 @@ std::size_t count_scalars(std::string_view text) {
   return count;
 }
 
-std::string replace_control_characters(std::string_view text) {
+std::string replace_control_characters(std::string_view text, LineFeedAndTab line_feed_and_tab) {
+  const bool keep_layout = line_feed_and_tab == LineFeedAndTab::kKeep;
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -159,7 +160,9 @@ std::string replace_control_characters(std::string_view text) {
       i += invalid_length;
       continue;
     }
-    if (code_point <= 0x1F || (code_point >= 0x7F && code_point <= 0x9F)) {
+    const bool is_layout = code_point == '\n' || code_point == '\t';
+    if ((code_point <= 0x1F && !(keep_layout && is_layout)) ||
+        (code_point >= 0x7F && code_point <= 0x9F)) {
       out += kReplacement;
     } else {
       out.append(text.substr(i, length));

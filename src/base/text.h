@@ -30,8 +30,12 @@ std::string_view trim_white_space(std::string_view text);
 // Unicode scalar values in valid UTF-8 text.
 std::size_t count_scalars(std::string_view text);
 
-// Writes C0 and C1 control characters as U+FFFD, so that text from elsewhere
-// cannot move the cursor or rewrite what a terminal shows around it.
-std::string replace_control_characters(std::string_view text);
+enum class LineFeedAndTab { kReplace, kKeep };
+
+// Writes C0 and C1 control characters (and invalid UTF-8) as U+FFFD, so that
+// text from elsewhere cannot move the cursor or rewrite what a terminal shows
+// around it; with kKeep, line feeds and tabs stay, for messages of several lines.
+std::string replace_control_characters(std::string_view text,
+                                       LineFeedAndTab line_feed_and_tab = LineFeedAndTab::kReplace);
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "json/json_writer.h"
 #include "platform/platform.h"
 
@@ -27,7 +28,9 @@ int print_result(const JsonValue& value) {
 }
 
 int print_error(const CliError& error) {
-  if (auto failure = platform::write_standard_error("tavrin-cli: " + error.message + "\n")) {
+  // Messages carry text from the service and the browser; none of it may steer the terminal.
+  const std::string message = replace_control_characters(error.message, LineFeedAndTab::kKeep);
+  if (auto failure = platform::write_standard_error("tavrin-cli: " + message + "\n")) {
     return report_output_failure("stderr", *failure);
   }
   return kExitFailure;

@@ -91,6 +91,15 @@ TEST_F(ListsAndItemTest, ItemFailureIsOneLineAndNothingOnStandardOutput) {
       {"empty body", dev::ScriptedAnswer::text(502, ""), "Tavrin returned 502: null"},
       {"body that is not JSON", dev::ScriptedAnswer::text(502, "Bad Gateway"),
        "Tavrin returned 502: \"Bad Gateway\""},
+      {"control characters in the detail",
+       dev::ScriptedAnswer::json(404, R"({"detail":"a\u001b]0;owned\u0007b\u001b[2Jc\rd\u009be"})"),
+       "Tavrin returned 404: a\xEF\xBF\xBD]0;owned\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD[2Jc\xEF\xBF\xBD"
+       "d\xEF\xBF\xBD"
+       "e"},
+      {"line feed and tab in the detail",
+       dev::ScriptedAnswer::json(404, R"({"detail":"one\n\ttwo"})"),
+       "Tavrin returned 404: one\n\ttwo"},
       {"connection closed without an answer", dev::ScriptedAnswer::no_answer(),
        "error sending request for url (" + url + ")"},
   };

@@ -52,5 +52,29 @@ TEST(ReplaceControlCharacters, ReplacesC0AndC1ControlsOnly) {
             "d\xC3\xA9");
 }
 
+TEST(ReplaceControlCharacters, KeepsLineFeedAndTabOnlyWhenAsked) {
+  struct Case {
+    const char* name;
+    LineFeedAndTab line_feed_and_tab;
+    std::string input;
+    std::string expected;
+  };
+  const std::string r = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"one line: replaced", LineFeedAndTab::kReplace, "a\nb\tc", "a" + r + "b" + r + "c"},
+      {"several lines: kept", LineFeedAndTab::kKeep, "a\nb\tc", "a\nb\tc"},
+      {"other controls replaced all the same", LineFeedAndTab::kKeep,
+       std::string("\0\a\b\v\f\r\x1b\x1f\x7f\xC2\x80\xC2\x9F", 13),
+       r + r + r + r + r + r + r + r + r + r + r},
+      {"next to them kept as it is", LineFeedAndTab::kKeep, " ~\xC2\xA0\xC3\xA9",
+       " ~\xC2\xA0\xC3\xA9"},
+      {"invalid UTF-8 replaced", LineFeedAndTab::kKeep, "\xFF\n", r + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(replace_control_characters(c.input, c.line_feed_and_tab), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace tavrin
