@@ -1,6 +1,7 @@
 #include "base/text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tavrin {
 namespace {
@@ -80,11 +81,25 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+// Where the first byte of `bytes` from `i` on that is not ASCII is, or the size.
+std::size_t skip_ascii(std::string_view bytes, std::size_t i) {
+  // Eight bytes at a time: replies are mostly ASCII.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  while (i + 8 <= bytes.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    i += 8;
+  }
+  while (i < bytes.size() && static_cast<std::uint8_t>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
-      ++i;
+      i = skip_ascii(bytes, i);
       continue;
     }
     char32_t code_point = 0;
@@ -97,6 +112,7 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 std::string utf8_lossy(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
@@ -113,6 +129,10 @@ std::string utf8_lossy(std::string_view bytes) {
     }
   }
   return out;
+}
+
+void make_utf8_lossy(std::string& bytes) {
+  if (!is_valid_utf8(bytes)) bytes = utf8_lossy(bytes);
 }
 
 bool is_white_space(char32_t c) {

@@ -21,6 +21,9 @@ void append_utf8(std::string& out, char32_t code_point);
 // Invalid sequences become U+FFFD, one per maximal invalid subpart.
 std::string utf8_lossy(std::string_view bytes);
 
+// The same in place: valid text (the common case) is only read, never copied.
+void make_utf8_lossy(std::string& bytes);
+
 // The Unicode White_Space property.
 bool is_white_space(char32_t code_point);
 

@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::string_view kIndentUnit = "  ";
 
+// Big enough that writing costs few system calls, small enough to stay in cache.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
 // For each byte: 0 when it is written as it is, else the letter after the backslash.
 constexpr std::array<char, 256> make_escape_table() {
   std::array<char, 256> table{};
@@ -182,11 +185,26 @@ class Writer {
 
   std::string write(const JsonValue& root) {
     std::size_t estimate = estimated_length(root, pretty_);
-    // Slack for escapes, and for the line feed that printing adds.
+    // Slack for escapes.
     out_.reserve(estimate + estimate / 32 + 64);
     write_value(root);
     while (!open_.empty()) write_next();
     return std::move(out_);
+  }
+
+  bool write(const JsonValue& root, std::string_view ending, const JsonSink& sink) {
+    // A piece grows past its size by at most one value before it is handed on.
+    out_.reserve(kPieceSize + kPieceSize / 4);
+    write_value(root);
+    while (!open_.empty()) {
+      write_next();
+      if (out_.size() >= kPieceSize) {
+        if (!sink(out_)) return false;
+        out_.clear();
+      }
+    }
+    out_.append(ending);
+    return sink(out_);
   }
 
  private:
@@ -264,6 +282,10 @@ class Writer {
 }  // namespace
 
 std::string write_pretty_json(const JsonValue& value) { return Writer(true).write(value); }
+
+bool write_pretty_json(const JsonValue& value, std::string_view ending, const JsonSink& sink) {
+  return Writer(true).write(value, ending, sink);
+}
 
 std::string write_compact_json(const JsonValue& value) { return Writer(false).write(value); }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "json/json_value.h"
 
@@ -8,6 +10,14 @@ namespace tavrin {
 
 // Two-space indentation, members in key order; no final line feed.
 std::string write_pretty_json(const JsonValue& value);
+
+// Takes the text piece by piece, in order; false stops the writing.
+using JsonSink = std::function<bool(std::string_view piece)>;
+
+// The same pretty text and then `ending`, handed to `sink` in pieces of about
+// 64 KiB, each ending between two values so that no UTF-8 sequence is split,
+// instead of one string as long as the whole text. False when the sink stopped it.
+bool write_pretty_json(const JsonValue& value, std::string_view ending, const JsonSink& sink);
 
 // No white space between tokens: request bodies and message details.
 std::string write_compact_json(const JsonValue& value);

@@ -1,6 +1,8 @@
 #include "main/output.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/text.h"
 #include "json/json_writer.h"
@@ -19,11 +21,13 @@ int report_output_failure(const char* stream, const platform::OsError& error) {
 }  // namespace
 
 int print_result(const JsonValue& value) {
-  std::string text = write_pretty_json(value);
-  text.push_back('\n');
-  if (auto error = platform::write_standard_output(text)) {
-    return report_output_failure("stdout", *error);
-  }
+  // Written in pieces: a large answer's pretty text need not be held whole.
+  std::optional<platform::OsError> error;
+  const bool written = write_pretty_json(value, "\n", [&error](std::string_view piece) {
+    error = platform::write_standard_output(piece);
+    return !error;
+  });
+  if (!written) return report_output_failure("stdout", *error);
   return kExitSuccess;
 }
 

@@ -1,5 +1,7 @@
 #include "service/api_client.h"
 
+#include <utility>
+
 #include "json/json_writer.h"
 #include "service/api_reply.h"
 #include "service/server_address.h"
@@ -36,7 +38,7 @@ Result<JsonValue> ApiClient::request(HttpMethod method, std::string_view path,
   if (body) request.json_body = write_compact_json(*body);
   auto response = http_->send(request);
   if (!response) return std::move(response).error();
-  return api_reply(response->status, response->body);
+  return api_reply(response->status, std::move(response->body));
 }
 
 Result<ApiClient> open_api_client(const Args& args) {

@@ -31,11 +31,12 @@ std::optional<std::string> member_messages(const JsonValue& object) {
 
 }  // namespace
 
-JsonValue decode_reply_body(std::string_view bytes) {
-  std::string text = utf8_lossy(bytes);
-  if (trim_white_space(text).empty()) return JsonValue();
-  if (auto parsed = parse_json(text)) return std::move(*parsed);
-  return JsonValue(std::move(text));
+JsonValue decode_reply_body(std::string bytes) {
+  // Decoded where it lies: an answer may be many megabytes.
+  make_utf8_lossy(bytes);
+  if (trim_white_space(bytes).empty()) return JsonValue();
+  if (auto parsed = parse_json(bytes)) return std::move(*parsed);
+  return JsonValue(std::move(bytes));
 }
 
 std::string reply_detail(const JsonValue& value) {
@@ -48,8 +49,8 @@ std::string reply_detail(const JsonValue& value) {
   return write_compact_json(value);
 }
 
-Result<JsonValue> api_reply(int status, std::string_view body) {
-  JsonValue value = decode_reply_body(body);
+Result<JsonValue> api_reply(int status, std::string body) {
+  JsonValue value = decode_reply_body(std::move(body));
   if (status >= 200 && status <= 299) return value;
   return CliError("Tavrin returned " + std::to_string(status) + ": " + reply_detail(value));
 }

@@ -39,6 +39,35 @@ TEST(Utf8, ValidatesAndReplacesInvalidSequences) {
   EXPECT_EQ(utf8_lossy("\xE2\x82"), "\xEF\xBF\xBD");
 }
 
+TEST(Utf8, MakesTextValidInPlaceLikeTheCopyingForm) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const std::string r = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"long ASCII", std::string(1000, 'a'), std::string(1000, 'a')},
+      {"valid after ASCII words", "0123456789abcdef\xC3\xA9\xF0\x9F\x98\x80",
+       "0123456789abcdef\xC3\xA9\xF0\x9F\x98\x80"},
+      {"invalid byte after eight ASCII bytes",
+       "01234567\xFF"
+       "89",
+       "01234567" + r + "89"},
+      {"cut short at the very end", "0123456789abcdef\xE2\x82", "0123456789abcdef" + r},
+      {"surrogate, three parts", "\xED\xA0\x80x", r + r + r + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(utf8_lossy(c.input), c.expected);
+    std::string in_place = c.input;
+    make_utf8_lossy(in_place);
+    EXPECT_EQ(in_place, c.expected);
+    EXPECT_EQ(is_valid_utf8(c.input), c.input == c.expected);
+  }
+}
+
 TEST(CountScalars, CountsCharactersNotBytes) {
   EXPECT_EQ(count_scalars("abc"), 3u);
   EXPECT_EQ(count_scalars("\xC3\xA9\xF0\x9F\x98\x80"), 2u);

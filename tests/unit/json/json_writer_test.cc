@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/text.h"
 #include "json/json_reader.h"
 
 namespace tavrin {
@@ -183,6 +186,53 @@ TEST(WriteJson, WritesTheDeepestNestingTheReaderAccepts) {
   const std::string innermost_line = "\n" + std::string(2 * kMaxJsonDepth, ' ') + "\"a\": \"b\"\n";
   EXPECT_NE(pretty.find(innermost_line), std::string::npos);
   EXPECT_EQ(parse_json(pretty), value);
+}
+
+TEST(WriteJson, PiecesMakeUpThePrettyTextAndStopWhenTheSinkFails) {
+  // Some megabytes of tasks, with non-ASCII titles that no piece may cut.
+  JsonValue tasks = JsonValue::array();
+  for (std::uint64_t id = 0; id < 20000; ++id) {
+    JsonValue value = task(id);
+    value.set("title",
+              "caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80 " + std::to_string(id));
+    tasks.push_back(std::move(value));
+  }
+  struct Case {
+    const char* name;
+    JsonValue value;
+    std::size_t accepted_pieces;  // the sink refuses the piece after these
+  };
+  const std::size_t all = std::numeric_limits<std::size_t>::max();
+  const Case cases[] = {
+      {"null in one piece", nullptr, all},
+      {"many tasks", tasks, all},
+      {"sink fails at once", tasks, 0},
+      {"sink fails on the third piece", tasks, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = write_pretty_json(c.value) + "\n";
+    std::vector<std::string> pieces;
+    const bool written = write_pretty_json(c.value, "\n", [&](std::string_view piece) {
+      if (pieces.size() == c.accepted_pieces) return false;
+      pieces.emplace_back(piece);
+      return true;
+    });
+    EXPECT_EQ(written, c.accepted_pieces == all);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+      EXPECT_LE(piece.size(), 80u * 1024);
+      EXPECT_TRUE(is_valid_utf8(piece));
+      joined += piece;
+    }
+    if (written) {
+      EXPECT_EQ(joined, whole);
+    } else {
+      EXPECT_EQ(pieces.size(), c.accepted_pieces);
+      EXPECT_TRUE(whole.starts_with(joined));
+    }
+  }
+  EXPECT_GT(write_pretty_json(tasks).size(), 1'000'000u);
 }
 
 }  // namespace
