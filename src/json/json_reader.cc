@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -155,10 +156,22 @@ class ValueBuilder {
     --depth_;
     auto first_value = values_.end() - static_cast<std::ptrdiff_t>(count);
     auto first_key = keys_.end() - static_cast<std::ptrdiff_t>(count);
+    // Sorting positions rather than members moves each member once, into its place.
+    order_.resize(count);
+    std::iota(order_.begin(), order_.end(), rapidjson::SizeType{0});
+    auto key_less = [&](rapidjson::SizeType a, rapidjson::SizeType b) {
+      return first_key[a] < first_key[b];
+    };
+    if (!std::is_sorted(order_.begin(), order_.end(), key_less)) {
+      std::stable_sort(order_.begin(), order_.end(), key_less);
+    }
     JsonValue::Object members;
     members.reserve(count);
-    for (rapidjson::SizeType i = 0; i < count; ++i) {
-      members.push_back(JsonMember{std::move(first_key[i]), std::move(first_value[i])});
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      const rapidjson::SizeType at = order_[i];
+      // Of members sharing a key, the last one in the text stays.
+      if (i + 1 < order_.size() && first_key[order_[i + 1]] == first_key[at]) continue;
+      members.push_back(JsonMember{std::move(first_key[at]), std::move(first_value[at])});
     }
     values_.erase(first_value, values_.end());
     keys_.erase(first_key, keys_.end());
@@ -183,6 +196,7 @@ class ValueBuilder {
 
   std::vector<JsonValue> values_;
   std::vector<std::string> keys_;
+  std::vector<rapidjson::SizeType> order_;
   std::size_t depth_ = 0;
 };
 
