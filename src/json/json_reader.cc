@@ -109,6 +109,8 @@ std::optional<JsonValue> number_value(std::string_view number) {
   return JsonValue(number.front() == '-' ? -0.0 : 0.0);
 }
 
+constexpr std::size_t kInsertionSortLimit = 24;
+
 // Builds the value from RapidJSON's events with explicit stacks, so nothing
 // here recurses however deep the text nests.
 class ValueBuilder {
@@ -162,7 +164,15 @@ class ValueBuilder {
     auto key_less = [&](rapidjson::SizeType a, rapidjson::SizeType b) {
       return first_key[a] < first_key[b];
     };
-    if (!std::is_sorted(order_.begin(), order_.end(), key_less)) {
+    if (count <= kInsertionSortLimit) {
+      // Objects in answers are small: no buffer, as std::stable_sort would allocate.
+      for (std::size_t i = 1; i < count; ++i) {
+        const rapidjson::SizeType moving = order_[i];
+        std::size_t j = i;
+        for (; j > 0 && key_less(moving, order_[j - 1]); --j) order_[j] = order_[j - 1];
+        order_[j] = moving;
+      }
+    } else {
       std::stable_sort(order_.begin(), order_.end(), key_less);
     }
     JsonValue::Object members;
