@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "service/api_client.h"
 #include "service/http_trace.h"
+#include "service/tls_roots.h"
 #include "tasks/task_commands.h"
 
 namespace tavrin {
@@ -54,6 +55,9 @@ bool wants_http_trace() {
 }  // namespace
 
 Result<JsonValue> run(Args args) {
+  // Before anything (login's hashing included) can start the TLS library with
+  // the system's configuration file.
+  prepare_tls_library();
   if (wants_http_trace()) {
     set_http_trace_sink([](std::string_view line) {
       (void)platform::write_standard_error(std::string(line) + "\n");
