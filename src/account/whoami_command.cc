@@ -2,6 +2,7 @@
 #include "account/site_answer.h"
 #include "json/json_writer.h"
 #include "service/http_client.h"
+#include "service/http_error.h"
 #include "service/server_address.h"
 #include "service/token_store.h"
 
@@ -31,6 +32,8 @@ Result<JsonValue> run_whoami(const Args& args) {
   request.authorization = "Bearer " + *token;
   auto response = (*http)->send(request);
   if (!response) return std::move(response).error();
+  // A reply cut short is no answer: its status alone would pass for one.
+  if (!response->body_read_ok) return CliError(http_body_error_text(response->url));
 
   JsonValue answer = site_answer_value(*response);
   if (is_success_status(response->status)) return answer;

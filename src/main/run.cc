@@ -1,11 +1,16 @@
 #include "main/run.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
 #include "account/account_commands.h"
 #include "lists/list_commands.h"
+#include "platform/platform.h"
 #include "service/api_client.h"
+#include "service/http_trace.h"
+#include "service/tls_roots.h"
 #include "tasks/task_commands.h"
 
 namespace tavrin {
@@ -33,9 +38,31 @@ Result<JsonValue> run_with_api(ApiClient& api, const Command& command) {
   return std::visit(Dispatch{api}, command);
 }
 
+// TAVRIN_DEBUG holds words separated by commas; "http" traces each exchange
+// on standard error, for support.
+bool wants_http_trace() {
+  const auto value = platform::environment_variable("TAVRIN_DEBUG");
+  if (!value) return false;
+  std::string_view words = *value;
+  while (true) {
+    const std::size_t comma = words.find(',');
+    if (words.substr(0, comma) == "http") return true;
+    if (comma == std::string_view::npos) return false;
+    words.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
 
 Result<JsonValue> run(Args args) {
+  // Before anything (login's hashing included) can start the TLS library with
+  // the system's configuration file.
+  prepare_tls_library();
+  if (wants_http_trace()) {
+    set_http_trace_sink([](std::string_view line) {
+      (void)platform::write_standard_error(std::string(line) + "\n");
+    });
+  }
   if (const auto* login = std::get_if<Login>(&args.command)) return run_login(args, *login);
   if (std::holds_alternative<Logout>(args.command)) return run_logout(args);
   if (std::holds_alternative<Whoami>(args.command)) return run_whoami(args);

@@ -4,6 +4,7 @@
 
 #include "json/json_writer.h"
 #include "service/api_reply.h"
+#include "service/http_error.h"
 #include "service/server_address.h"
 #include "service/token_store.h"
 
@@ -38,6 +39,8 @@ Result<JsonValue> ApiClient::request(HttpMethod method, std::string_view path,
   if (body) request.json_body = write_compact_json(*body);
   auto response = http_->send(request);
   if (!response) return std::move(response).error();
+  // A reply cut short is no answer: its status alone would pass for one.
+  if (!response->body_read_ok) return CliError(http_body_error_text(response->url));
   return api_reply(response->status, std::move(response->body));
 }
 

@@ -23,7 +23,8 @@ class ApiClient {
 
   // `path` is relative to the API base ("todos/", "categories/12/"). The
   // reply's JSON value (null when empty, a string when not JSON), or
-  // "Tavrin returned {status}: {detail}" outside 2xx.
+  // "Tavrin returned {status}: {detail}" outside 2xx; "error decoding
+  // response body for url ({url})" when the body did not arrive in full.
   Result<JsonValue> request(HttpMethod method, std::string_view path,
                             std::optional<JsonValue> body = std::nullopt);
 

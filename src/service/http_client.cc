@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <utility>
@@ -10,13 +11,15 @@
 #include "service/http_client_for_tests.h"
 #include "service/http_error.h"
 #include "service/proxy_selection.h"
-#include "service/root_certificates.h"
+#include "service/tls_roots.h"
 #include "service/url.h"
 
 namespace tavrin {
 namespace {
 
 constexpr int kMaxRedirects = 10;
+// How often, at most, a progress listener hears of a growing body.
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 using Clock = std::chrono::steady_clock;
 
@@ -74,48 +77,116 @@ struct Exchange {
 struct Reply {
   CURLcode code = CURLE_OK;
   bool response_arrived = false;  // a final status line and its headers were read
+  bool body_refused = false;      // stopped: larger than allowed, or no memory for it
   int status = 0;
   std::string body;
   std::optional<std::string> location;
 };
 
-// Progress of the transfer in flight, seen by the callbacks.
+// Progress of the transfer in flight, seen by the callbacks. Nothing thrown
+// may leave a callback: the transfer library is C.
 struct Transfer {
   CURL* handle = nullptr;
   Clock::duration timeout{};
+  std::size_t max_body = kMaxReplyBytes;
+  const std::function<void(std::uint64_t)>* progress = nullptr;
+  // Per exchange:
   Clock::time_point deadline{};
   Reply* reply = nullptr;
+  std::uint64_t reported = 0;
+  Clock::time_point last_report{};
 };
 
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  const std::string_view line(data, size * count);
-  if (line.starts_with("HTTP/")) {
-    transfer.reply->location.reset();
-  } else if (line == "\r\n" || line == "\n") {
-    long status = 0;
-    curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 200) {
-      transfer.reply->response_arrived = true;
-      transfer.reply->status = static_cast<int>(status);
-      // The body gets a time-out of its own.
-      transfer.deadline = Clock::now() + transfer.timeout;
-    }
-  } else if (starts_with_ignoring_case(line, "location:")) {
-    transfer.reply->location = std::string(trim_header_blanks(line.substr(9)));
+// Room for the whole body at once when its length is announced, within the cap.
+void reserve_announced_body(Transfer& transfer) {
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+      length <= 0) {
+    return;
   }
-  return size * count;
+  const auto wanted =
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(length), transfer.max_body);
+  transfer.reply->body.reserve(static_cast<std::size_t>(wanted));
 }
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) noexcept {
   auto& transfer = *static_cast<Transfer*>(user);
-  transfer.reply->body.append(data, size * count);
-  return size * count;
+  try {
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+      transfer.reply->location.reset();
+    } else if (line == "\r\n" || line == "\n") {
+      long status = 0;
+      curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+      if (status >= 200) {
+        transfer.reply->response_arrived = true;
+        transfer.reply->status = static_cast<int>(status);
+        // The body gets a time-out of its own.
+        transfer.deadline = Clock::now() + transfer.timeout;
+        try {
+          reserve_announced_body(transfer);
+        } catch (...) {
+          // Only a head start: the body then grows as it arrives.
+        }
+      }
+    } else if (starts_with_ignoring_case(line, "location:")) {
+      transfer.reply->location = std::string(trim_header_blanks(line.substr(9)));
+    }
+    return size * count;
+  } catch (...) {
+    return 0;  // stops the transfer
+  }
 }
 
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto& transfer = *static_cast<Transfer*>(user);
-  return Clock::now() > transfer.deadline ? 1 : 0;
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept {
+  auto& transfer = *static_cast<Transfer*>(user);
+  std::string& body = transfer.reply->body;
+  const std::size_t length = size * count;
+  try {
+    if (length > transfer.max_body - body.size()) {
+      transfer.reply->body_refused = true;
+      return 0;  // stops the transfer
+    }
+    body.append(data, length);
+    return length;
+  } catch (...) {
+    transfer.reply->body_refused = true;
+    return 0;
+  }
+}
+
+void report_progress(Transfer& transfer, curl_off_t received) noexcept {
+  if (transfer.progress == nullptr || !*transfer.progress || received <= 0) return;
+  const auto bytes = static_cast<std::uint64_t>(received);
+  if (bytes <= transfer.reported) return;
+  const Clock::time_point now = Clock::now();
+  if (transfer.reported != 0 && now - transfer.last_report < kProgressInterval) return;
+  transfer.reported = bytes;
+  transfer.last_report = now;
+  try {
+    (*transfer.progress)(bytes);
+  } catch (...) {
+    // A display that fails does not stop the request.
+  }
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) noexcept {
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (Clock::now() > transfer.deadline) return 1;
+  report_progress(transfer, received);
+  return 0;
+}
+
+long long milliseconds_taken(CURL* handle) {
+  curl_off_t microseconds = 0;
+  curl_easy_getinfo(handle, CURLINFO_TOTAL_TIME_T, &microseconds);
+  return static_cast<long long>(microseconds / 1000);
+}
+
+long long bytes_received(CURL* handle) {
+  curl_off_t bytes = 0;
+  curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &bytes);
+  return static_cast<long long>(bytes);
 }
 
 }  // namespace
@@ -135,59 +206,71 @@ const char* http_method_name(HttpMethod method) {
 }
 
 struct HttpClient::State {
-  std::chrono::seconds timeout;
-  std::string roots_pem;
-  ProxyEnvironment proxies;
-  // Last, so that it goes before the roots it points to.
+  std::chrono::seconds timeout{};
+  // The proxy of each scheme, chosen once from the environment.
+  ProxyChoice http_proxy;
+  ProxyChoice https_proxy;
+  std::shared_ptr<TrustedRoots> roots;
+  HttpTraceSink trace;
+  std::function<void(std::uint64_t)> progress;
+  Transfer transfer;
+  // Last, so that it goes before the roots and the transfer it points to.
   EasyHandle handle;
 
+  CURLcode configure(std::size_t max_reply_bytes);
   Reply exchange(const Exchange& exchange);
-  CURLcode set_options(const Exchange& exchange, curl_slist* headers, Transfer& transfer);
+  CURLcode set_request_options(const Exchange& exchange, curl_slist* headers);
+  void trace_exchange(const Exchange& exchange, const Reply& reply);
+  const ProxyChoice& proxy_for(const Url& url) const {
+    return url.scheme() == "https" ? https_proxy : http_proxy;
+  }
 };
 
-CURLcode HttpClient::State::set_options(const Exchange& exchange, curl_slist* headers,
-                                        Transfer& transfer) {
+// What every request of the client shares, set once.
+CURLcode HttpClient::State::configure(std::size_t max_reply_bytes) {
   CURL* h = handle.get();
-  curl_easy_reset(h);
-  if (CURLcode code = curl_easy_setopt(h, CURLOPT_URL, exchange.url->text().c_str())) return code;
+  transfer.handle = h;
+  transfer.timeout = timeout;
+  transfer.max_body = max_reply_bytes;
+  transfer.progress = &progress;
   if (CURLcode code = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https")) return code;
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
 
-  // Only the built-in roots: no certificate store of the system is read.
-  curl_blob roots{roots_pem.data(), roots_pem.size(), CURL_BLOB_NOCOPY};
-  curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
-  // A library that cannot take them would fall back to the system's store.
-  if (CURLcode code = curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &roots)) return code;
-  curl_easy_setopt(h, CURLOPT_PROXY_CAINFO, nullptr);
-  curl_easy_setopt(h, CURLOPT_PROXY_CAPATH, nullptr);
-  curl_easy_setopt(h, CURLOPT_PROXY_CAINFO_BLOB, &roots);
+  // Only our roots: no certificate store of the system is read.
+  if (CURLcode code = trust_only(h, *roots)) return code;
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-
-  // Proxies only as our own reading of the environment says; "" stops the
-  // library from reading the variables itself.
-  const ProxyChoice proxy = choose_proxy(proxies, exchange.url->scheme());
-  curl_easy_setopt(h, CURLOPT_PROXY, proxy.proxy.c_str());
-  curl_easy_setopt(h, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
   curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout.count()));
+  // An announced length above the cap is refused before the body is read.
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_reply_bytes));
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  return curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+}
 
-  if (exchange.method == HttpMethod::kGet) {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  } else {
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, http_method_name(exchange.method));
-  }
+// What changes from one request to the next; each of these is set every time,
+// so that nothing of the previous request stays.
+CURLcode HttpClient::State::set_request_options(const Exchange& exchange, curl_slist* headers) {
+  CURL* h = handle.get();
+  // The address as parsed and checked: the library connects to exactly it.
+  if (CURLcode code = curl_easy_setopt(h, CURLOPT_CURLU, exchange.url->handle())) return code;
+
+  // Proxies only as our own reading of the environment says; "" stops the
+  // library from reading the variables itself.
+  const ProxyChoice& proxy = proxy_for(*exchange.url);
+  curl_easy_setopt(h, CURLOPT_PROXY, proxy.proxy.c_str());
+  curl_easy_setopt(h, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+
+  // Setting a body makes a POST; HTTPGET afterwards turns that back.
+  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
   if (exchange.json_body != nullptr) {
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(exchange.json_body->size()));
@@ -196,6 +279,13 @@ CURLcode HttpClient::State::set_options(const Exchange& exchange, curl_slist* he
     // An empty body with its length, so that servers do not ask for one.
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
+  } else {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+  if (exchange.method != HttpMethod::kGet) {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, http_method_name(exchange.method));
   }
   return curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
 }
@@ -219,38 +309,81 @@ Reply HttpClient::State::exchange(const Exchange& exchange) {
     reply.code = CURLE_OUT_OF_MEMORY;
     return reply;
   }
-  Transfer transfer{handle.get(), timeout, Clock::now() + timeout, &reply};
-  reply.code = set_options(exchange, headers.get(), transfer);
+  transfer.reply = &reply;
+  transfer.deadline = Clock::now() + timeout;
+  transfer.reported = 0;
+  reply.code = set_request_options(exchange, headers.get());
   if (reply.code == CURLE_OK) reply.code = curl_easy_perform(handle.get());
+  if (reply.code == CURLE_FILESIZE_EXCEEDED) {
+    // The announced length was over the cap: the reply came, its body is refused.
+    long status = 0;
+    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    reply.response_arrived = status >= 200;
+    reply.status = static_cast<int>(status);
+    reply.body_refused = true;
+  }
+  curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, nullptr);
+  transfer.reply = nullptr;
+  if (trace) trace_exchange(exchange, reply);
   return reply;
+}
+
+void HttpClient::State::trace_exchange(const Exchange& exchange, const Reply& reply) {
+  TracedExchange traced;
+  traced.method = http_method_name(exchange.method);
+  traced.url = exchange.url->text();
+  traced.proxy = proxy_for(*exchange.url).proxy;
+  std::string failure;
+  if (reply.response_arrived) {
+    traced.status = reply.status;
+    if (reply.code != CURLE_OK) {
+      failure = reply.body_refused ? "body too large" : curl_easy_strerror(reply.code);
+    }
+  } else {
+    failure = curl_easy_strerror(reply.code);
+  }
+  traced.failure = failure;
+  traced.bytes = bytes_received(handle.get());
+  traced.milliseconds = milliseconds_taken(handle.get());
+  try {
+    trace(trace_line(traced));
+  } catch (...) {
+    // The trace is for support; it never changes the request's outcome.
+  }
 }
 
 HttpClient::HttpClient(std::unique_ptr<State> state) : state_(std::move(state)) {}
 HttpClient::~HttpClient() = default;
 
+void HttpClient::set_progress_listener(std::function<void(std::uint64_t)> listener) {
+  state_->progress = std::move(listener);
+}
+
+void HttpClient::set_trace_sink(HttpTraceSink sink) { state_->trace = std::move(sink); }
+
 Result<HttpResponse> HttpClient::send(const HttpRequest& request) {
   std::optional<Url> url = Url::parse(request.url);
-  if (!url || (request.authorization && !is_valid_header_value(*request.authorization))) {
+  if (!url || !url->is_allowed_destination() ||
+      (request.authorization && !is_valid_header_value(*request.authorization))) {
     return CliError(http_builder_error_text());
   }
   HttpMethod method = request.method;
   const std::string* authorization = request.authorization ? &*request.authorization : nullptr;
   const std::string* body = request.json_body ? &*request.json_body : nullptr;
+  const auto response = [&](Reply& reply) {
+    const bool body_read_ok = reply.code == CURLE_OK;
+    if (!body_read_ok) reply.body.clear();
+    return HttpResponse{reply.status, std::move(reply.body), body_read_ok, url->text()};
+  };
   for (int redirects = 0;;) {
     Reply reply = state_->exchange(Exchange{method, &*url, authorization, body});
     if (!reply.response_arrived) return CliError(http_error_text(reply.code, url->text()));
-    const bool body_read_ok = reply.code == CURLE_OK;
-    if (!is_redirect(reply.status) || !reply.location) {
-      if (!body_read_ok) reply.body.clear();
-      return HttpResponse{reply.status, std::move(reply.body), body_read_ok};
-    }
+    if (!is_redirect(reply.status) || !reply.location) return response(reply);
     std::optional<Url> next = url->join(*reply.location);
-    if (!next) {
-      // A Location that is no address cannot be followed; the reply stands.
-      if (!body_read_ok) reply.body.clear();
-      return HttpResponse{reply.status, std::move(reply.body), body_read_ok};
-    }
-    if ((next->scheme() != "http" && next->scheme() != "https") || ++redirects > kMaxRedirects) {
+    // A Location that is no address cannot be followed; the reply stands.
+    if (!next) return response(reply);
+    // Where plain http would leave the machine, or the scheme is another.
+    if (!next->is_allowed_destination() || ++redirects > kMaxRedirects) {
       return CliError(http_error_text(CURLE_TOO_MANY_REDIRECTS, next->text()));
     }
     // 303 always, and 301 and 302 after POST, continue as GET without a body;
@@ -266,22 +399,35 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request) {
   }
 }
 
-Result<std::unique_ptr<HttpClient>> make_http_client(int seconds, std::string_view roots_pem) {
-  static const CURLcode global_init = curl_global_init(CURL_GLOBAL_DEFAULT);
+Result<std::unique_ptr<HttpClient>> make_http_client(int seconds, std::string_view roots_pem,
+                                                     std::size_t max_reply_bytes) {
+  auto built = build_http_client(seconds);
+  if (!built) return built;
+  HttpClient::State& state = *(*built)->state_;
+  state.roots = trusted_roots_from_pem(roots_pem);
+  if (CURLcode code = state.configure(max_reply_bytes)) return CliError(http_error_text(code));
+  return built;
+}
+
+Result<std::unique_ptr<HttpClient>> build_http_client(int seconds) {
+  static const CURLcode global_init = [] {
+    prepare_tls_library();
+    return curl_global_init(CURL_GLOBAL_DEFAULT);
+  }();
   if (global_init != CURLE_OK) return CliError(http_error_text(CURLE_FAILED_INIT));
   EasyHandle handle(curl_easy_init());
   if (!handle) return CliError(http_error_text(CURLE_FAILED_INIT));
   auto state = std::make_unique<HttpClient::State>();
   state->handle = std::move(handle);
   state->timeout = std::chrono::seconds(seconds);
-  state->roots_pem = std::string(roots_pem);
-  state->proxies =
+  state->roots = built_in_trusted_roots();
+  state->trace = http_trace_sink();
+  const ProxyEnvironment proxies =
       read_proxy_environment([](const char* name) { return platform::environment_variable(name); });
+  state->http_proxy = choose_proxy(proxies, "http");
+  state->https_proxy = choose_proxy(proxies, "https");
+  if (CURLcode code = state->configure(kMaxReplyBytes)) return CliError(http_error_text(code));
   return std::unique_ptr<HttpClient>(new HttpClient(std::move(state)));
-}
-
-Result<std::unique_ptr<HttpClient>> build_http_client(int seconds) {
-  return make_http_client(seconds, built_in_root_certificates());
 }
 
 }  // namespace tavrin

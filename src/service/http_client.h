@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/result.h"
+#include "service/http_trace.h"
 
 namespace tavrin {
 
@@ -24,18 +28,26 @@ struct HttpRequest {
   std::optional<std::string> json_body;
 };
 
+// The most a reply's body may hold; a larger one is not read to its end.
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{256} * 1024 * 1024;
+
 struct HttpResponse {
   int status = 0;
   // Empty when the body could not be read in full.
   std::string body;
+  // False when the body was cut off, timed out or was larger than kMaxReplyBytes.
   bool body_read_ok = true;
+  // The address that answered (after any redirect), normalised.
+  std::string url;
 };
 
-// HTTP/1.1 with TLS checked against the built-in root certificates. Redirects
-// are followed (at most 10, to http and https only; the Authorization header
+// HTTP/1.1 with TLS checked against the built-in root certificates. Plain
+// http goes to loopback addresses only. Redirects are followed (at most 10,
+// each to an address the server address rule allows; the Authorization header
 // stays with the scheme, host and port it was meant for). Proxies come from
-// HTTP_PROXY, HTTPS_PROXY, ALL_PROXY and NO_PROXY. Connections are reused
-// across the requests of one client. One request at a time.
+// HTTP_PROXY, HTTPS_PROXY, ALL_PROXY and NO_PROXY; plain http uses a loopback
+// proxy only. Connections are reused across the requests of one client. One
+// request at a time.
 class HttpClient {
  public:
   HttpClient(const HttpClient&) = delete;
@@ -46,10 +58,19 @@ class HttpClient {
   // ("error sending request for url (...)" and the like) when none arrived.
   Result<HttpResponse> send(const HttpRequest& request);
 
+  // Told the number of body bytes received so far while a body arrives (at
+  // most about ten times a second); for a display of progress.
+  void set_progress_listener(std::function<void(std::uint64_t bytes_received)> listener);
+
+  // Where each exchange is traced; the sink set by set_http_trace_sink at
+  // build time unless replaced here.
+  void set_trace_sink(HttpTraceSink sink);
+
  private:
   struct State;
   explicit HttpClient(std::unique_ptr<State> state);
-  friend Result<std::unique_ptr<HttpClient>> make_http_client(int, std::string_view);
+  friend Result<std::unique_ptr<HttpClient>> make_http_client(int, std::string_view, std::size_t);
+  friend Result<std::unique_ptr<HttpClient>> build_http_client(int);
 
   std::unique_ptr<State> state_;
 };

@@ -9,7 +9,9 @@
 namespace tavrin {
 
 // A client that trusts `roots_pem` (PEM certificates) instead of the built-in
-// roots. Only tests call this; nothing the program reads leads here.
-Result<std::unique_ptr<HttpClient>> make_http_client(int seconds, std::string_view roots_pem);
+// roots, and takes replies of at most `max_reply_bytes`. Only tests call this;
+// nothing the program reads leads here.
+Result<std::unique_ptr<HttpClient>> make_http_client(int seconds, std::string_view roots_pem,
+                                                     std::size_t max_reply_bytes = kMaxReplyBytes);
 
 }  // namespace tavrin

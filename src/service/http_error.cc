@@ -46,4 +46,8 @@ std::string http_error_text(CURLcode code, std::string_view url) {
   return text;
 }
 
+std::string http_body_error_text(std::string_view url) {
+  return "error decoding response body for url (" + std::string(url) + ")";
+}
+
 }  // namespace tavrin

@@ -15,4 +15,9 @@ std::string http_error_text(CURLcode code, std::string_view url = {});
 // parse, a header value that cannot be sent): no address is known.
 inline std::string http_builder_error_text() { return http_error_text(CURLE_URL_MALFORMAT); }
 
+// The message for a reply whose body did not arrive in full (cut off, timed
+// out, or larger than the client takes): "error decoding response body for
+// url ({url})".
+std::string http_body_error_text(std::string_view url);
+
 }  // namespace tavrin

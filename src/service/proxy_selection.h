@@ -29,7 +29,15 @@ struct ProxyChoice {
   friend bool operator==(const ProxyChoice&, const ProxyChoice&) = default;
 };
 
-// The proxy for a request with the given (lower-case) scheme.
+// The proxy for a request with the given (lower-case) scheme. A plain-http
+// request carries its token in clear text, so it goes through a proxy only
+// when that proxy is on a loopback address (127.0.0.1, localhost or [::1]);
+// otherwise it goes straight to its (loopback) server.
 ProxyChoice choose_proxy(const ProxyEnvironment& environment, std::string_view scheme);
+
+// The proxy as the transfer library reads it (a missing scheme guessed as it
+// guesses one), in
+// its normal form, when its host is a loopback address; else nothing.
+std::optional<std::string> loopback_proxy(std::string_view proxy);
 
 }  // namespace tavrin

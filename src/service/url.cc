@@ -1,17 +1,11 @@
 #include "service/url.h"
 
-#include <curl/curl.h>
-
 #include <cstdint>
-#include <memory>
+
+#include "morvane/server_address.h"
 
 namespace tavrin {
 namespace {
-
-struct UrlHandleDeleter {
-  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
 struct CurlStringDeleter {
   void operator()(char* text) const { curl_free(text); }
@@ -46,8 +40,8 @@ std::size_t path_start(std::string_view text) {
 }
 
 // Percent-encodes, outside the authority, the bytes a URL may not hold as they
-// stand (blanks, controls, non-ASCII, quotes and angle brackets), as a URL
-// parser does before sending.
+// stand (blanks, controls, non-ASCII, quotes and angle brackets), so that the
+// address the program builds reads the same in every message.
 std::string encode_unsafe_bytes(std::string_view text) {
   constexpr char kHex[] = "0123456789ABCDEF";
   const std::size_t start = path_start(text);
@@ -65,51 +59,67 @@ std::string encode_unsafe_bytes(std::string_view text) {
   return out;
 }
 
-// Reads a parsed address, writing scheme and host in lower case.
-std::optional<Url> from_handle(CURLU* handle) {
-  auto scheme = get_part(handle, CURLUPART_SCHEME);
-  auto host = get_part(handle, CURLUPART_HOST);
-  if (!scheme || !host || host->empty()) return std::nullopt;
-  *scheme = lower_ascii(*scheme);
-  *host = lower_ascii(*host);
-  if (curl_url_set(handle, CURLUPART_SCHEME, scheme->c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-          CURLUE_OK ||
-      curl_url_set(handle, CURLUPART_HOST, host->c_str(), 0) != CURLUE_OK) {
-    return std::nullopt;
-  }
-  auto text = get_part(handle, CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
-  auto port = get_part(handle, CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  if (!text || !port) return std::nullopt;
-  return Url(std::move(*text), std::move(*scheme), std::move(*host), std::stoi(*port));
-}
-
 // Schemes other than http and https are parsed too, so that a redirect to one
 // can be refused by name.
 constexpr unsigned kParseFlags = CURLU_NON_SUPPORT_SCHEME;
+// What the transfer library itself uses when it follows a Location.
+constexpr unsigned kRedirectFlags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE;
 
 }  // namespace
 
+std::optional<Url> Url::from_handle(Handle handle) {
+  CURLU* h = handle.get();
+  auto scheme = get_part(h, CURLUPART_SCHEME);
+  auto host = get_part(h, CURLUPART_HOST);
+  if (!scheme || !host || host->empty()) return std::nullopt;
+  *scheme = lower_ascii(*scheme);
+  *host = lower_ascii(*host);
+  if (curl_url_set(h, CURLUPART_SCHEME, scheme->c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+      curl_url_set(h, CURLUPART_HOST, host->c_str(), 0) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  auto text = get_part(h, CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
+  auto port = get_part(h, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (!text || !port) return std::nullopt;
+  Url url;
+  url.has_user_ = get_part(h, CURLUPART_USER).has_value() ||
+                  get_part(h, CURLUPART_PASSWORD).has_value() ||
+                  get_part(h, CURLUPART_OPTIONS).has_value();
+  url.handle_ = std::move(handle);
+  url.text_ = std::move(*text);
+  url.scheme_ = std::move(*scheme);
+  url.host_ = std::move(*host);
+  url.port_ = std::stoi(*port);
+  return url;
+}
+
 std::optional<Url> Url::parse(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
-  UrlHandle handle(curl_url());
+  Handle handle(curl_url());
   if (!handle) return std::nullopt;
   const std::string encoded = encode_unsafe_bytes(text);
   if (curl_url_set(handle.get(), CURLUPART_URL, encoded.c_str(), kParseFlags) != CURLUE_OK) {
     return std::nullopt;
   }
-  return from_handle(handle.get());
+  return from_handle(std::move(handle));
 }
 
 std::optional<Url> Url::join(std::string_view reference) const {
   if (reference.find('\0') != std::string_view::npos) return std::nullopt;
-  UrlHandle handle(curl_url());
+  Handle handle(curl_url_dup(handle_.get()));
   if (!handle) return std::nullopt;
-  const std::string encoded = encode_unsafe_bytes(reference);
-  if (curl_url_set(handle.get(), CURLUPART_URL, text_.c_str(), kParseFlags) != CURLUE_OK ||
-      curl_url_set(handle.get(), CURLUPART_URL, encoded.c_str(), kParseFlags) != CURLUE_OK) {
+  const std::string text(reference);
+  if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), kRedirectFlags) != CURLUE_OK) {
     return std::nullopt;
   }
-  return from_handle(handle.get());
+  return from_handle(std::move(handle));
+}
+
+bool Url::is_allowed_destination() const {
+  if (has_user_) return false;
+  // The rule reads the authority as text: the parts connected to, rebuilt.
+  const std::string authority = scheme_ + "://" + host_ + ":" + std::to_string(port_);
+  return morvane::signin::is_allowed_server_address(authority);
 }
 
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 #include "dev_server.h"
 #include "e2e/support/cli_sandbox.h"
 #include "json/json_reader.h"
+#include "unit/service/raw_server.h"
 
 namespace tavrin::e2e {
 namespace {
@@ -245,6 +246,36 @@ TEST_F(AccountTest, WhoamiTakesTheTokenFromStandardInput) {
                                         {.stdin_text = "piped-token\n"});
   EXPECT_EQ(result.status, 0) << result;
   EXPECT_EQ(requests_to("/api/whoami/").at(0).header("Authorization"), "Bearer piped-token");
+}
+
+// A reply cut short is no answer, even with a success status: whoami fails
+// instead of printing null.
+TEST(WhoamiCutOff, AnAnswerCutShortFailsTheCommand) {
+  using testing_support::RawServer;
+  struct Case {
+    const char* name;
+    std::string reply;
+    RawServer::Ending ending;
+  } cases[] = {
+      {"success cut off",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"email\":", RawServer::Ending::kClose},
+      {"refusal cut off", "HTTP/1.1 401 Unauthorized\r\nContent-Length: 100\r\n\r\n{\"de",
+       RawServer::Ending::kClose},
+      {"chunks without the last",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n",
+       RawServer::Ending::kReset},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliSandbox sandbox;
+    sandbox.write_token("dev-token");
+    RawServer raw(c.reply, c.ending);
+    const CliResult result = sandbox.run({"--server", raw.url("/api"), "whoami"});
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tavrin-cli: error decoding response body for url (" +
+                              raw.url("/api/whoami/") + ")\n");
+  }
 }
 
 }  // namespace

@@ -178,5 +178,21 @@ TEST_F(CommonSetupTest, PlainHttpServerCannotBeReachedOverHttps) {
             error_line("error sending request for url (" + https_base + "/categories/)"));
 }
 
+// The token travels in clear text to a loopback server: a proxy elsewhere
+// would see it, so the request passes it by and goes straight there.
+TEST_F(CommonSetupTest, PlainHttpDoesNotGoThroughAProxyElsewhere) {
+  sandbox_.write_token(kToken);
+  for (const char* variable : {"HTTP_PROXY", "ALL_PROXY"}) {
+    SCOPED_TRACE(variable);
+    sandbox_.set_env(variable, "http://proxy.example:3128");
+    server_.clear_requests();
+    const CliResult result = sandbox_.run(on_server({"lists"}));
+    sandbox_.unset_env(variable);
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(requests(), Requests{"GET /api/categories/"});
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::e2e

@@ -4,8 +4,12 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "raw_server.h"
 #include "service/api_client.h"
 #include "service/http_client_for_tests.h"
+#include "service/tls_roots.h"
 #include "test_certificate.h"
 
 namespace tavrin {
@@ -97,6 +102,18 @@ class LoopbackServer {
     } else if (path == "/elsewhere") {
       response.status = 307;
       response.set_header("Location", elsewhere);
+    } else if (path == "/slow") {
+      // Three pieces of 1000 bytes, a pause before each.
+      response.set_chunked_content_provider(
+          "text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            if (offset >= 3000) {
+              sink.done();
+            } else {
+              sink.write(std::string(1000, 'x').data(), 1000);
+            }
+            return true;
+          });
     } else if (path == "/to-ftp") {
       response.status = 302;
       response.set_header("Location", "ftp://127.0.0.1/file");
@@ -395,6 +412,236 @@ TEST_F(HttpClientTest, NoProxyLetsTheRequestGoStraightToTheServer) {
   EXPECT_EQ(server_.seen().size(), 1u);
 }
 
+// A reply whose body does not arrive in full is no answer, whatever its
+// status: its status alone would pass a lost reply for a success.
+TEST_F(HttpClientTest, AReplyCutOffIsAFailureOfTheRequest) {
+  using Ending = RawServer::Ending;
+  struct Case {
+    const char* name;
+    std::string reply;
+    Ending ending;
+  } cases[] = {
+      {"length larger than what arrives",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"id\":", Ending::kClose},
+      {"error status cut off",
+       "HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\n{\"detail\":", Ending::kClose},
+      {"reset in the middle",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"id\":", Ending::kReset},
+      {"chunked without its last chunk",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\n{\"id\":\r\n", Ending::kClose},
+      {"body never finishes",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"id\":", Ending::kHold},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawServer raw(c.reply, c.ending);
+    auto http = make_http_client(1, "");
+    ASSERT_TRUE(http.ok());
+    ApiClient client(raw.url("/api"), "abc", std::move(*http), AuthScheme::kBearer);
+    const auto value = client.request(HttpMethod::kGet, "todos/5/");
+    ASSERT_FALSE(value.ok()) << write_compact_json(*value);
+    EXPECT_EQ(value.error().message,
+              "error decoding response body for url (" + raw.url("/api/todos/5/") + ")");
+  }
+}
+
+TEST_F(HttpClientTest, AReplyLargerThanTheCapIsStoppedAndRefused) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    std::size_t cap;
+  } cases[] = {
+      {"announced length above the built-in cap",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kMaxReplyBytes + 1) + "\r\n\r\n[]",
+       kMaxReplyBytes},
+      {"announced length above the cap",
+       "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n" + std::string(2000, ' '), 1000},
+      {"chunks beyond the cap",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + std::string(1000, ' ') +
+           "\r\n3e8\r\n" + std::string(1000, ' ') + "\r\n0\r\n\r\n",
+       1500},
+      {"no length, read to the close", "HTTP/1.1 200 OK\r\n\r\n" + std::string(2000, ' '), 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawServer raw(c.reply);
+    auto http = make_http_client(30, "", c.cap);
+    ASSERT_TRUE(http.ok());
+    ApiClient client(raw.url("/api"), "abc", std::move(*http), AuthScheme::kBearer);
+    const auto value = client.request(HttpMethod::kGet, "todos/");
+    ASSERT_FALSE(value.ok());
+    EXPECT_EQ(value.error().message,
+              "error decoding response body for url (" + raw.url("/api/todos/") + ")");
+  }
+}
+
+TEST_F(HttpClientTest, AReplyUpToTheCapIsRead) {
+  RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n\"" + std::string(998, 'a') + "\"");
+  auto http = make_http_client(30, "", 1000);
+  ASSERT_TRUE(http.ok());
+  const auto response = (*http)->send({HttpMethod::kGet, raw.url("/"), {}, {}});
+  ASSERT_TRUE(response.ok()) << response.error().message;
+  EXPECT_TRUE(response->body_read_ok);
+  EXPECT_EQ(response->body.size(), 1000u);
+}
+
+// Plain http carries the token in clear text: no redirect may take it off the
+// machine. The same rule as for --server decides, on the address the request
+// would really be sent to: the Location is resolved once, by the transfer
+// library's URL parser, and that reading is both checked and connected to, so
+// that addresses which parsers read in different ways cannot slip through.
+TEST_F(HttpClientTest, ARedirectGoesOnlyWhereTheServerAddressRuleAllows) {
+  const std::string port = std::to_string(server_.port());
+  enum class Outcome { kRefused, kFollowed, kNotAnAddress };
+  struct Case {
+    const char* name;
+    std::string location;
+    Outcome outcome;
+    std::string detail;  // the refused address, or the path that arrived
+  } cases[] = {
+      {"plain http to the any address", "http://0.0.0.0:" + port + "/echo", Outcome::kRefused,
+       "http://0.0.0.0:" + port + "/echo"},
+      {"plain http to a private address", "http://10.0.0.5:" + port + "/echo", Outcome::kRefused,
+       "http://10.0.0.5:" + port + "/echo"},
+      {"plain http to a name", "http://tavrin.example:" + port + "/echo", Outcome::kRefused,
+       "http://tavrin.example:" + port + "/echo"},
+      {"plain http with a user name", "http://me@127.0.0.1:" + port + "/echo", Outcome::kRefused,
+       "http://me@127.0.0.1:" + port + "/echo"},
+      {"user name hiding the host", "http://127.0.0.1:" + port + "@0.0.0.0:" + port + "/echo",
+       Outcome::kRefused, "http://127.0.0.1:" + port + "@0.0.0.0:" + port + "/echo"},
+      {"address with one slash", "http:/0.0.0.0:" + port + "/echo", Outcome::kRefused,
+       "http://0.0.0.0:" + port + "/echo"},
+      {"scheme-relative", "//0.0.0.0:" + port + "/echo", Outcome::kRefused,
+       "http://0.0.0.0:" + port + "/echo"},
+      {"scheme in capitals", "HTTP://0.0.0.0:" + port + "/echo", Outcome::kRefused,
+       "http://0.0.0.0:" + port + "/echo"},
+      {"another scheme", "ftp://127.0.0.1/file", Outcome::kRefused, "ftp://127.0.0.1/file"},
+      {"address without its slashes", "http:0.0.0.0:" + port + "/echo", Outcome::kNotAnAddress, ""},
+      {"backslashes", "http:\\\\0.0.0.0:" + port + "\\echo", Outcome::kNotAnAddress, ""},
+      {"escaped control character as the host", "http:/%7Fm/", Outcome::kRefused, "http://\x7Fm/"},
+      {"encoded at sign in the host", "http://127.0.0.1%40x:" + port + "/echo",
+       Outcome::kNotAnAddress, ""},
+      {"loopback by name", "http://localhost:" + port + "/echo", Outcome::kFollowed, "/echo"},
+      {"loopback in capitals", "http://LOCALHOST:" + port + "/echo", Outcome::kFollowed, "/echo"},
+      {"loopback as one number", "http://2130706433:" + port + "/echo", Outcome::kFollowed,
+       "/echo"},
+      {"loopback in hexadecimal", "http://0x7f.0.0.1:" + port + "/echo", Outcome::kFollowed,
+       "/echo"},
+      {"raw backticks in the path", "/echo/a`b`", Outcome::kFollowed, "/echo/a`b`"},
+      {"blank in the path", "/echo/a b", Outcome::kFollowed, "/echo/a b"},
+  };
+  auto http = client();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.elsewhere = c.location;
+    const std::size_t before = server_.seen().size();
+    const auto response = http->send({HttpMethod::kGet, server_.url("/elsewhere"), "Bearer t", {}});
+    const auto seen = server_.seen();
+    switch (c.outcome) {
+      case Outcome::kRefused:
+        ASSERT_FALSE(response.ok());
+        EXPECT_EQ(response.error().message, "error following redirect for url (" + c.detail + ")");
+        EXPECT_EQ(seen.size(), before + 1);
+        break;
+      case Outcome::kNotAnAddress:
+        // The redirect itself is the answer; nothing more is sent.
+        ASSERT_TRUE(response.ok()) << response.error().message;
+        EXPECT_EQ(response->status, 307);
+        EXPECT_EQ(seen.size(), before + 1);
+        break;
+      case Outcome::kFollowed:
+        ASSERT_TRUE(response.ok()) << response.error().message;
+        ASSERT_EQ(seen.size(), before + 2);
+        EXPECT_EQ(seen.back().path, c.detail);
+        break;
+    }
+  }
+}
+
+// A plain-http request would show its token to the proxy: only a proxy on
+// this machine may carry it. Elsewhere the request goes straight to its
+// loopback server.
+TEST_F(HttpClientTest, PlainHttpPassesByAProxyOffTheMachine) {
+  struct Case {
+    const char* name;
+    std::string proxy_host;  // the proxy listens on 127.0.0.1 whatever the name
+    bool through_proxy;
+  } cases[] = {
+      {"proxy named by the any address", "0.0.0.0", false},
+      {"proxy with a name", "proxy.example", false},
+      {"proxy on the loopback address", "127.0.0.1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawServer proxy("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+    ::setenv("HTTP_PROXY", ("http://" + c.proxy_host + ":" + std::to_string(proxy.port())).c_str(),
+             1);
+    const std::size_t before = server_.seen().size();
+    const auto response =
+        client()->send({HttpMethod::kGet, server_.url("/api/todos/"), "Bearer t", {}});
+    ASSERT_TRUE(response.ok()) << response.error().message;
+    EXPECT_EQ(proxy.was_reached(), c.through_proxy);
+    EXPECT_EQ(server_.seen().size(), before + (c.through_proxy ? 0 : 1));
+  }
+}
+
+TEST_F(HttpClientTest, TellsTheProgressListenerAGrowingCount) {
+  auto http = client();
+  std::vector<std::uint64_t> counts;
+  http->set_progress_listener([&](std::uint64_t bytes) { counts.push_back(bytes); });
+  const auto response = http->send({HttpMethod::kGet, server_.url("/slow"), {}, {}});
+  ASSERT_TRUE(response.ok()) << response.error().message;
+  EXPECT_EQ(response->body.size(), 3000u);
+  ASSERT_GE(counts.size(), 2u);
+  for (std::size_t i = 1; i < counts.size(); ++i) EXPECT_GT(counts[i], counts[i - 1]);
+  EXPECT_LE(counts.back(), 3000u);
+}
+
+TEST_F(HttpClientTest, TracesEachExchangeWithoutTokenOrBody) {
+  auto http = client();
+  std::vector<std::string> lines;
+  http->set_trace_sink([&](std::string_view line) { lines.emplace_back(line); });
+  const auto response =
+      http->send({HttpMethod::kPost, server_.url("/moved/307"), "Bearer secret-token",
+                  std::string("{\"title\":\"hidden body\"}")});
+  ASSERT_TRUE(response.ok()) << response.error().message;
+  ASSERT_EQ(lines.size(), 2u);
+  const std::regex shape(
+      R"(http: POST http://127\.0\.0\.1:\d+/(moved/307|echo) -> (307|200), \d+ bytes, \d+ ms)");
+  for (const auto& line : lines) {
+    EXPECT_TRUE(std::regex_match(line, shape)) << line;
+    EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    EXPECT_EQ(line.find("hidden"), std::string::npos) << line;
+  }
+  const auto failed = http->send({HttpMethod::kGet, "http://127.0.0.1:1/x", {}, {}});
+  ASSERT_FALSE(failed.ok());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines.back().starts_with("http: GET http://127.0.0.1:1/x -> failed ("))
+      << lines.back();
+}
+
+TEST(AddressForTrace, HidesWhatCouldCarryASecret) {
+  struct Case {
+    const char* name;
+    std::string url;
+    std::string shown;
+  } cases[] = {
+      {"plain", "https://h/api/todos/?category=12", "https://h/api/todos/?category=12"},
+      {"sign-in code", "http://127.0.0.1:5/callback?code=abc&state=s",
+       "http://127.0.0.1:5/callback?code=REDACTED&state=s"},
+      {"verifier and token", "https://h/x?code_verifier=v&TOKEN=t&a=1",
+       "https://h/x?code_verifier=REDACTED&TOKEN=REDACTED&a=1"},
+      {"encoded name", "https://h/x?co%64e=abc", "https://h/x?co%64e=REDACTED"},
+      {"user and password", "http://user:pw@127.0.0.1:3128/", "http://127.0.0.1:3128/"},
+      {"proxy without scheme", "user:pw@proxy:3128", "proxy:3128"},
+      {"fragment dropped", "https://h/x?a=1#code=abc", "https://h/x?a=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(address_for_trace(c.url), c.shown);
+  }
+}
+
 // HTTPS on 127.0.0.1 with a certificate made for this run.
 class TlsTest : public HttpClientTest {
  protected:
@@ -432,6 +679,40 @@ TEST_F(TlsTest, ChecksTheHostNameAgainstTheCertificate) {
   const auto response = (*built)->send({HttpMethod::kGet, url, {}, {}});
   ASSERT_FALSE(response.ok());
   EXPECT_EQ(response.error().message, "error sending request for url (" + url + ")");
+}
+
+// A command with one request per id (check, uncheck, delete) makes one TLS
+// connection, and so one handshake, for all of them.
+TEST_F(TlsTest, SeveralRequestsShareOneTlsConnection) {
+  auto built = make_http_client(30, certificate_.pem);
+  ASSERT_TRUE(built.ok());
+  ApiClient client(tls_url("/api"), "abc", std::move(*built), AuthScheme::kBearer);
+  for (const char* path : {"todos/1/", "todos/2/", "todos/3/", "todos/4/"}) {
+    JsonValue body = JsonValue::object();
+    body.set("completed", true);
+    const auto value = client.request(HttpMethod::kPatch, path, std::move(body));
+    ASSERT_TRUE(value.ok()) << value.error().message;
+  }
+  std::set<int> connections;
+  for (const auto& seen : tls_server_.seen()) connections.insert(seen.remote_port);
+  EXPECT_EQ(tls_server_.seen().size(), 4u);
+  EXPECT_EQ(connections.size(), 1u);
+}
+
+// Parsing the bundle of roots costs time: a run that never speaks TLS does not.
+TEST_F(TlsTest, TheRootsAreParsedOnlyForATlsConnectionAndOnce) {
+  const int before = trusted_roots_parse_count();
+  auto plain = client();
+  ASSERT_TRUE(plain->send({HttpMethod::kGet, server_.url("/api/todos/"), {}, {}}).ok());
+  ASSERT_TRUE(plain->send({HttpMethod::kGet, server_.url("/api/categories/"), {}, {}}).ok());
+  EXPECT_EQ(trusted_roots_parse_count(), before);
+
+  auto built = make_http_client(30, certificate_.pem);
+  ASSERT_TRUE(built.ok());
+  EXPECT_EQ(trusted_roots_parse_count(), before);
+  ASSERT_TRUE((*built)->send({HttpMethod::kGet, tls_url("/api/todos/"), {}, {}}).ok());
+  ASSERT_TRUE((*built)->send({HttpMethod::kGet, tls_url("/api/categories/"), {}, {}}).ok());
+  EXPECT_EQ(trusted_roots_parse_count(), before + 1);
 }
 
 }  // namespace

@@ -29,10 +29,14 @@ TEST(ChooseProxy, TakesTheSchemesVariableThenAllProxyInEitherSpelling) {
        "https",
        {"http://l", ""}},
       {"http variable not for https", {{"HTTP_PROXY", "http://p"}}, "https", {"", ""}},
-      {"http upper", {{"HTTP_PROXY", "http://p:3"}}, "http", {"http://p:3", ""}},
-      {"http lower", {{"http_proxy", "http://p:4"}}, "http", {"http://p:4", ""}},
+      {"http upper", {{"HTTP_PROXY", "http://127.0.0.1:3"}}, "http", {"http://127.0.0.1:3/", ""}},
+      {"http lower", {{"http_proxy", "http://localhost:4"}}, "http", {"http://localhost:4/", ""}},
       {"https variable not for http", {{"HTTPS_PROXY", "http://p"}}, "http", {"", ""}},
-      {"all proxy for both", {{"ALL_PROXY", "socks5://s:5"}}, "http", {"socks5://s:5", ""}},
+      {"all proxy for https", {{"ALL_PROXY", "socks5://s:5"}}, "https", {"socks5://s:5", ""}},
+      {"all proxy for http",
+       {{"ALL_PROXY", "socks5://127.0.0.1:5"}},
+       "http",
+       {"socks5://127.0.0.1:5/", ""}},
       {"all proxy lower", {{"all_proxy", "http://a"}}, "https", {"http://a", ""}},
       {"scheme variable before all",
        {{"ALL_PROXY", "http://a"}, {"HTTPS_PROXY", "http://s"}},
@@ -43,9 +47,9 @@ TEST(ChooseProxy, TakesTheSchemesVariableThenAllProxyInEitherSpelling) {
        "https",
        {"http://p", "localhost,.corp"}},
       {"bypass list lower",
-       {{"HTTP_PROXY", "http://p"}, {"no_proxy", "*"}},
+       {{"HTTP_PROXY", "http://[::1]"}, {"no_proxy", "*"}},
        "http",
-       {"http://p", "*"}},
+       {"http://[::1]/", "*"}},
       {"bypass list alone does nothing", {{"NO_PROXY", "x"}}, "http", {"", ""}},
       {"other names ignored",
        {{"FTP_PROXY", "http://f"}, {"Https_Proxy", "http://m"}},
@@ -60,6 +64,37 @@ TEST(ChooseProxy, TakesTheSchemesVariableThenAllProxyInEitherSpelling) {
       return found->second;
     };
     EXPECT_EQ(choose_proxy(read_proxy_environment(lookup), c.scheme), c.expected);
+  }
+}
+
+// A plain-http request carries its token in clear text: only a proxy on the
+// machine itself may see it; any other proxy is passed by, the request going
+// straight to its loopback server. HTTPS requests keep whatever proxy is named.
+TEST(ChooseProxy, PlainHttpGoesOnlyThroughALoopbackProxy) {
+  struct Case {
+    const char* name;
+    std::string proxy;
+    std::string http_choice;  // "" for none
+  } cases[] = {
+      {"named host", "http://proxy.example:3128", ""},
+      {"host without scheme", "proxy.example:3128", ""},
+      {"other loopback number", "http://127.0.0.2:3128", ""},
+      {"private address", "http://10.0.0.5:3128", ""},
+      {"host that starts like loopback", "http://127.0.0.1.example:3128", ""},
+      {"localhost under another name", "http://localhost.example:3128", ""},
+      {"user name before a loopback-looking host", "http://127.0.0.1@proxy.example:3128", ""},
+      {"not an address", "http://[::1:3128", ""},
+      {"ipv4 loopback", "http://127.0.0.1:3128", "http://127.0.0.1:3128/"},
+      {"loopback without scheme", "127.0.0.1:3128", "http://127.0.0.1:3128/"},
+      {"localhost", "http://localhost:3128", "http://localhost:3128/"},
+      {"ipv6 loopback", "http://[::1]:3128", "http://[::1]:3128/"},
+      {"socks on loopback", "socks5h://127.0.0.1:1080", "socks5h://127.0.0.1:1080/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProxyEnvironment environment{c.proxy, c.proxy, std::nullopt, std::nullopt};
+    EXPECT_EQ(choose_proxy(environment, "http").proxy, c.http_choice);
+    EXPECT_EQ(choose_proxy(environment, "https").proxy, c.proxy);
   }
 }
 

@@ -5,11 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace tavrin::testing_support {
 
-RawServer::RawServer(std::string reply) : reply_(std::move(reply)) {
+RawServer::RawServer(std::string reply, Ending ending) : reply_(std::move(reply)), ending_(ending) {
   listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -25,6 +26,7 @@ RawServer::RawServer(std::string reply) : reply_(std::move(reply)) {
 }
 
 RawServer::~RawServer() {
+  stopping_ = true;
   ::shutdown(listener_, SHUT_RDWR);
   if (thread_.joinable()) thread_.join();
   ::close(listener_);
@@ -35,9 +37,17 @@ std::string RawServer::request_head() {
   return head_;
 }
 
+bool RawServer::was_reached() {
+  stopping_ = true;
+  ::shutdown(listener_, SHUT_RDWR);
+  if (thread_.joinable()) thread_.join();
+  return reached_;
+}
+
 void RawServer::serve() {
   const int connection = ::accept(listener_, nullptr, nullptr);
   if (connection < 0) return;
+  reached_ = true;
   char buffer[4096];
   while (head_.find("\r\n\r\n") == std::string::npos) {
     const ssize_t got = ::read(connection, buffer, sizeof buffer);
@@ -49,6 +59,15 @@ void RawServer::serve() {
     const ssize_t sent = ::send(connection, rest.data(), rest.size(), MSG_NOSIGNAL);
     if (sent <= 0) break;
     rest.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  if (ending_ == Ending::kReset) {
+    const linger abort_on_close{1, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
+  } else if (ending_ == Ending::kHold) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stopping_ && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   ::close(connection);
 }

@@ -78,6 +78,36 @@ TEST(Url, ResolvesRedirectLocationsAgainstTheCurrentAddress) {
   }
 }
 
+// The server address rule, read on the parts a request would connect to.
+TEST(Url, AllowsPlainHttpOnlyToALoopbackHost) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool allowed;
+  } cases[] = {
+      {"https anywhere", "https://tavrin.example:8443/api", true},
+      {"ipv4 loopback", "http://127.0.0.1:5/api", true},
+      {"localhost", "http://localhost/api", true},
+      {"ipv6 loopback", "http://[::1]:8000/api", true},
+      {"localhost in capitals", "http://LOCALHOST:5/", true},
+      {"loopback as one number", "http://2130706433:5/", true},
+      {"loopback in short form", "http://127.1:5/", true},
+      {"other loopback number", "http://127.0.0.2:5/", false},
+      {"any address", "http://0.0.0.0:5/", false},
+      {"name", "http://tavrin.example/", false},
+      {"name that starts like loopback", "http://127.0.0.1.example/", false},
+      {"user name", "http://me@127.0.0.1:5/", false},
+      {"user name over https", "https://me:pw@tavrin.example/", false},
+      {"another scheme", "ftp://127.0.0.1/", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto url = Url::parse(c.text);
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(url->is_allowed_destination(), c.allowed);
+  }
+}
+
 struct ErrorCase {
   const char* name;
   CURLcode code;
