@@ -81,6 +81,7 @@ class Wait {
       const Clock::time_point now = Clock::now();
       if (now >= deadline_) return ListenerError{"Sign-in timed out. Nothing was changed."};
       drop_connections_out_of_time(now);
+      const bool typed_watched = watches_typed_input();
       std::vector<net::Watched> watched = watch_list();
       if (auto error = net::wait_readable(watched, time_to_next_limit(now))) {
         return failure("Could not accept", *error);
@@ -90,7 +91,7 @@ class Wait {
         if (!watched[1 + i].ready) continue;
         if (auto result = serve(i)) return std::move(*result);
       }
-      if (typed_.open && options_.typed_input && watched.back().ready) {
+      if (typed_watched && watched.back().ready) {
         if (auto result = read_typed()) return std::move(*result);
       }
       if (watched[0].ready) {
