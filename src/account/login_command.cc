@@ -42,7 +42,7 @@ std::optional<std::string> open_browser(const std::string& address) {
 // be pasted instead; it is judged like the browser's own callback.
 signin::WaitOptions wait_options(bool no_browser) {
   signin::WaitOptions options;
-  if (no_browser && platform::standard_input_is_terminal()) {
+  if (no_browser && platform::standard_input_is_foreground_terminal()) {
     options.typed_input = signin::TypedInput{platform::standard_input_handle(),
                                              [](std::string_view) { tell(kPasteRefused); }};
   }

@@ -108,6 +108,9 @@ void ignore_broken_pipe_signal();
 // Standard input as the sign-in wait watches it for a pasted address: its file
 // descriptor elsewhere, its console (or terminal pipe) handle on Windows.
 std::intptr_t standard_input_handle();
+// Standard input is a terminal this process may read now: elsewhere, a run in
+// the background of its shell would be stopped by its first read.
+bool standard_input_is_foreground_terminal();
 
 // --- Bounded reads of local input ---------------------------------------------
 

@@ -236,6 +236,10 @@ void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 
 std::intptr_t standard_input_handle() { return STDIN_FILENO; }
 
+bool standard_input_is_foreground_terminal() {
+  return standard_input_is_terminal() && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
+
 OsResult<std::string> read_file_up_to(const std::filesystem::path& path, std::size_t limit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return last_os_error();

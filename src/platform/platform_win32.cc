@@ -462,6 +462,9 @@ std::intptr_t standard_input_handle() {
   return reinterpret_cast<std::intptr_t>(standard_handle(STD_INPUT_HANDLE));
 }
 
+// A console has no background: every process attached to it may read.
+bool standard_input_is_foreground_terminal() { return standard_input_is_terminal(); }
+
 OsResult<std::string> read_file_up_to(const std::filesystem::path& path, std::size_t limit) {
   HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
