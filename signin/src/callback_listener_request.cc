@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "morvane/callback_listener.h"
+#include "text_scan.h"
 #include "utf8.h"
 
 namespace morvane::signin {
@@ -68,11 +69,9 @@ std::string page(std::string_view title, std::string_view text) {
   return html;
 }
 
-}  // namespace
-
-CallbackResult parse_callback_line(std::string_view line) {
+// The values of the query of a request target (or of a whole address).
+CallbackResult parse_callback_target(std::string_view target) {
   CallbackResult result;
-  const std::string_view target = request_target(line);
   const std::size_t question = target.find('?');
   if (question == std::string_view::npos) return result;
   std::string_view query = target.substr(question + 1);
@@ -90,6 +89,16 @@ CallbackResult parse_callback_line(std::string_view line) {
     query.remove_prefix(amp + 1);
   }
   return result;
+}
+
+}  // namespace
+
+CallbackResult parse_callback_line(std::string_view line) {
+  return parse_callback_target(request_target(line));
+}
+
+CallbackResult parse_callback_address(std::string_view address) {
+  return parse_callback_target(trim_white_space(address));
 }
 
 std::string result_response(bool signed_in) {

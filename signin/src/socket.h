@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace morvane::signin::net {
 
@@ -37,6 +38,8 @@ class Socket {
 struct SocketError {
   std::string text;
   bool would_block = false;
+  // The peer went away before its connection was taken; nothing to do with the listener.
+  bool connection_gone = false;
 };
 
 template <class T>
@@ -46,15 +49,29 @@ using SocketResult = std::variant<T, SocketError>;
 SocketResult<Socket> listen_on_loopback();
 SocketResult<std::uint16_t> local_port(const Socket& socket);
 std::optional<SocketError> set_non_blocking(const Socket& socket, bool non_blocking);
-bool set_read_timeout(const Socket& socket, std::chrono::milliseconds timeout);
 
 // A waiting connection; SocketError::would_block when there is none.
 SocketResult<Socket> accept_connection(const Socket& listener);
-// A second handle on the same connection.
-SocketResult<Socket> duplicate(const Socket& socket);
-// Up to `size` bytes; 0 at the end of the stream.
+// Up to `size` bytes; 0 at the end of the stream; SocketError::would_block when
+// nothing has come yet on a non-blocking socket.
 SocketResult<std::size_t> receive(const Socket& socket, char* buffer, std::size_t size);
-// Writes all bytes; false when the peer has gone.
+// Writes all bytes; false when the peer has gone or its buffer is full.
 bool send_all(const Socket& socket, std::string_view bytes);
+
+// One thing the wait watches: a socket, or the typed input (a file descriptor
+// elsewhere, a console or pipe handle on Windows).
+struct Watched {
+  std::intptr_t handle = -1;
+  bool is_socket = true;
+  bool ready = false;  // set by wait_readable: it can be read (or has failed) now
+};
+
+// Waits until at least one of `watched` can be read, or `limit` has passed.
+std::optional<SocketError> wait_readable(std::vector<Watched>& watched,
+                                         std::chrono::milliseconds limit);
+
+// What the typed input holds now, as UTF-8: at most one line on a terminal.
+// Empty at the end of the input.
+SocketResult<std::string> read_typed_input(std::intptr_t handle);
 
 }  // namespace morvane::signin::net

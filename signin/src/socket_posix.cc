@@ -2,10 +2,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "socket.h"
@@ -18,8 +20,12 @@ SocketError error_from(int code) {
   while (!message.empty() && (message.back() == ' ' || message.back() == '\n')) {
     message.pop_back();
   }
+  // Linux reports on accept the errors of a connection that is already gone.
+  const bool gone = code == ECONNABORTED || code == EPROTO || code == ENETDOWN ||
+                    code == ENOPROTOOPT || code == EHOSTDOWN || code == ENONET ||
+                    code == EHOSTUNREACH || code == EOPNOTSUPP || code == ENETUNREACH;
   return SocketError{message + " (os error " + std::to_string(code) + ")",
-                     code == EAGAIN || code == EWOULDBLOCK};
+                     code == EAGAIN || code == EWOULDBLOCK, gone};
 }
 
 SocketError last_error() { return error_from(errno); }
@@ -77,13 +83,6 @@ std::optional<SocketError> set_non_blocking(const Socket& socket, bool non_block
   return std::nullopt;
 }
 
-bool set_read_timeout(const Socket& socket, std::chrono::milliseconds timeout) {
-  timeval value{};
-  value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
-  value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-  return ::setsockopt(fd(socket), SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value) == 0;
-}
-
 SocketResult<Socket> accept_connection(const Socket& listener) {
   for (;;) {
     const int connection = ::accept4(fd(listener), nullptr, nullptr, SOCK_CLOEXEC);
@@ -91,12 +90,6 @@ SocketResult<Socket> accept_connection(const Socket& listener) {
     if (errno == EINTR) continue;
     return last_error();
   }
-}
-
-SocketResult<Socket> duplicate(const Socket& socket) {
-  const int copy = ::fcntl(fd(socket), F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return last_error();
-  return Socket(copy);
 }
 
 SocketResult<std::size_t> receive(const Socket& socket, char* buffer, std::size_t size) {
@@ -119,6 +112,34 @@ bool send_all(const Socket& socket, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
   return true;
+}
+
+std::optional<SocketError> wait_readable(std::vector<Watched>& watched,
+                                         std::chrono::milliseconds limit) {
+  std::vector<pollfd> fds;
+  fds.reserve(watched.size());
+  for (const Watched& one : watched) fds.push_back({static_cast<int>(one.handle), POLLIN, 0});
+  const int timeout = static_cast<int>(std::min<std::chrono::milliseconds::rep>(
+      std::max<std::chrono::milliseconds::rep>(limit.count(), 0), INT_MAX));
+  const int count = ::poll(fds.data(), fds.size(), timeout);
+  if (count < 0) {
+    // A signal only cuts the wait short; the caller looks at the clock and waits again.
+    if (errno == EINTR) return std::nullopt;
+    return last_error();
+  }
+  for (std::size_t i = 0; i < watched.size(); ++i) watched[i].ready = fds[i].revents != 0;
+  return std::nullopt;
+}
+
+SocketResult<std::string> read_typed_input(std::intptr_t handle) {
+  // A terminal hands over one line per read.
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(static_cast<int>(handle), buffer, sizeof buffer);
+    if (got >= 0) return std::string(buffer, static_cast<std::size_t>(got));
+    if (errno == EINTR) continue;
+    return last_error();
+  }
 }
 
 }  // namespace morvane::signin::net

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "socket.h"
 
@@ -31,7 +33,9 @@ SocketError error_from(int code) {
     message.pop_back();
   }
   if (message.empty()) message = "Unknown error";
-  return SocketError{message + " (os error " + std::to_string(code) + ")", code == WSAEWOULDBLOCK};
+  // A connection reset before it was taken fails accept with WSAECONNRESET.
+  return SocketError{message + " (os error " + std::to_string(code) + ")", code == WSAEWOULDBLOCK,
+                     code == WSAECONNRESET || code == WSAECONNABORTED};
 }
 
 SocketError last_error() { return error_from(::WSAGetLastError()); }
@@ -56,6 +60,37 @@ std::optional<SocketError> start_winsock() {
 SOCKET new_tcp_socket() {
   return ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
 }
+
+// A console holds a whole line once Enter has been pressed (a paste ends with
+// it too); until then ReadConsoleW would block.
+bool console_has_line(HANDLE console) {
+  DWORD count = 0;
+  if (!::GetNumberOfConsoleInputEvents(console, &count) || count == 0) return false;
+  std::vector<INPUT_RECORD> records(count);
+  DWORD read = 0;
+  if (!::PeekConsoleInputW(console, records.data(), count, &read)) return false;
+  return std::any_of(records.begin(), records.begin() + read, [](const INPUT_RECORD& record) {
+    return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+           record.Event.KeyEvent.wVirtualKeyCode == VK_RETURN;
+  });
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// The typed input can be read without blocking: a console with a whole line,
+// a terminal pipe with bytes in it (or closed).
+bool typed_input_ready(HANDLE handle) {
+  if (is_console(handle)) return console_has_line(handle);
+  DWORD available = 0;
+  if (!::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return true;
+  return available > 0;
+}
+
+// How often a console or pipe is looked at: WSAPoll sees sockets only.
+constexpr std::chrono::milliseconds kTypedInputInterval{50};
 
 }  // namespace
 
@@ -113,13 +148,6 @@ std::optional<SocketError> set_non_blocking(const Socket& socket, bool non_block
   return std::nullopt;
 }
 
-bool set_read_timeout(const Socket& socket, std::chrono::milliseconds timeout) {
-  // Winsock takes the time-out as a DWORD of milliseconds, not a timeval.
-  const DWORD value = static_cast<DWORD>(timeout.count());
-  return ::setsockopt(raw(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&value),
-                      sizeof value) == 0;
-}
-
 SocketResult<Socket> accept_connection(const Socket& listener) {
   for (;;) {
     const SOCKET connection = ::accept(raw(listener), nullptr, nullptr);
@@ -127,17 +155,6 @@ SocketResult<Socket> accept_connection(const Socket& listener) {
     if (::WSAGetLastError() == WSAEINTR) continue;
     return last_error();
   }
-}
-
-SocketResult<Socket> duplicate(const Socket& socket) {
-  WSAPROTOCOL_INFOW info{};
-  if (::WSADuplicateSocketW(raw(socket), ::GetCurrentProcessId(), &info) != 0) {
-    return last_error();
-  }
-  Socket copy = wrap(::WSASocketW(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &info,
-                                  0, WSA_FLAG_NO_HANDLE_INHERIT));
-  if (!copy.is_open()) return last_error();
-  return copy;
 }
 
 SocketResult<std::size_t> receive(const Socket& socket, char* buffer, std::size_t size) {
@@ -161,6 +178,74 @@ bool send_all(const Socket& socket, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
   return true;
+}
+
+std::optional<SocketError> wait_readable(std::vector<Watched>& watched,
+                                         std::chrono::milliseconds limit) {
+  std::vector<WSAPOLLFD> sockets;
+  std::vector<std::size_t> socket_index;
+  HANDLE typed = nullptr;
+  std::size_t typed_index = 0;
+  for (std::size_t i = 0; i < watched.size(); ++i) {
+    watched[i].ready = false;
+    if (watched[i].is_socket) {
+      sockets.push_back({static_cast<SOCKET>(watched[i].handle), POLLRDNORM, 0});
+      socket_index.push_back(i);
+    } else {
+      typed = reinterpret_cast<HANDLE>(watched[i].handle);
+      typed_index = i;
+    }
+  }
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    auto slice =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    slice = std::max(slice, std::chrono::milliseconds(0));
+    if (typed != nullptr) slice = std::min(slice, kTypedInputInterval);
+    const int count = ::WSAPoll(
+        sockets.data(), static_cast<ULONG>(sockets.size()),
+        static_cast<INT>(std::min<std::chrono::milliseconds::rep>(slice.count(), 0x7fffffff)));
+    if (count == SOCKET_ERROR) return last_error();
+    bool any = false;
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+      if (sockets[i].revents != 0) {
+        watched[socket_index[i]].ready = true;
+        any = true;
+      }
+    }
+    if (typed != nullptr && typed_input_ready(typed)) {
+      watched[typed_index].ready = true;
+      any = true;
+    }
+    if (any || std::chrono::steady_clock::now() >= until) return std::nullopt;
+  }
+}
+
+SocketResult<std::string> read_typed_input(std::intptr_t handle) {
+  HANDLE input = reinterpret_cast<HANDLE>(handle);
+  if (is_console(input)) {
+    // Characters, so the console's code page plays no part.
+    wchar_t buffer[4096];
+    DWORD got = 0;
+    if (!::ReadConsoleW(input, buffer, static_cast<DWORD>(std::size(buffer)), &got, nullptr)) {
+      return last_error();
+    }
+    return utf8_from_wide(std::wstring_view(buffer, got));
+  }
+  DWORD available = 0;
+  if (!::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) {
+    // A closed pipe is the input's end.
+    if (::GetLastError() == ERROR_BROKEN_PIPE) return std::string();
+    return error_from(static_cast<int>(::GetLastError()));
+  }
+  std::string bytes(std::min<DWORD>(available, 4096), '\0');
+  DWORD got = 0;
+  if (!::ReadFile(input, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) {
+    if (::GetLastError() == ERROR_BROKEN_PIPE) return std::string();
+    return error_from(static_cast<int>(::GetLastError()));
+  }
+  bytes.resize(got);
+  return bytes;
 }
 
 }  // namespace morvane::signin::net

@@ -1,3 +1,4 @@
+#include <string_view>
 #include <variant>
 
 #include "account/account_commands.h"
@@ -21,12 +22,31 @@ namespace signin = morvane::signin;
 
 constexpr int kExchangeSeconds = 30;
 
+// Over SSH the browser may run on another computer, where 127.0.0.1 is not this one.
+constexpr std::string_view kPasteHint =
+    "If your browser is on another computer and cannot open the 127.0.0.1 address it is sent "
+    "to after you approve, copy that address from the browser, paste it here and press "
+    "Enter.\n";
+constexpr std::string_view kPasteRefused =
+    "That line has no sign-in code in it; paste the whole address the browser was sent to.\n";
+
 // Text for the person at the keyboard; a failure to show it changes nothing.
-void tell(const std::string& text) { static_cast<void>(platform::write_standard_error(text)); }
+void tell(std::string_view text) { static_cast<void>(platform::write_standard_error(text)); }
 
 // Starts the browser without waiting for it; the reason when it cannot start.
 std::optional<std::string> open_browser(const std::string& address) {
   return platform::open_in_browser(address);
+}
+
+// With --no-browser on a terminal, the address the browser could not open may
+// be pasted instead; it is judged like the browser's own callback.
+signin::WaitOptions wait_options(bool no_browser) {
+  signin::WaitOptions options;
+  if (no_browser && platform::standard_input_is_foreground_terminal()) {
+    options.typed_input = signin::TypedInput{platform::standard_input_handle(),
+                                             [](std::string_view) { tell(kPasteRefused); }};
+  }
+  return options;
 }
 
 Result<signin::CallbackResult> wait_for_browser(const std::string& site,
@@ -39,13 +59,15 @@ Result<signin::CallbackResult> wait_for_browser(const std::string& site,
   const std::string address =
       sign_in_address(site, redirect_address(listener.port()), device_label(), challenge, state);
   tell("Approve Tavrin CLI in your browser:\n  " + address + "\n");
+  const signin::WaitOptions options = wait_options(no_browser);
+  if (options.typed_input) tell(kPasteHint);
   if (!no_browser) {
     if (auto error = open_browser(address)) {
       tell("Could not open a browser (" + *error + "); open the address above.\n");
     }
   }
 
-  auto waited = signin::wait_for_callback(std::move(listener));
+  auto waited = signin::wait_for_callback(std::move(listener), options);
   if (auto* error = std::get_if<signin::ListenerError>(&waited)) return CliError(error->message);
   return std::get<signin::CallbackResult>(std::move(waited));
 }

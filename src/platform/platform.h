@@ -19,7 +19,8 @@ namespace tavrin::platform {
 struct OsError {
   int code = 0;
   std::string text;
-  bool not_found = false;  // the file, or a folder on its path, does not exist
+  bool not_found = false;       // the file, or a folder on its path, does not exist
+  bool already_exists = false;  // something (a file, a link) already has that name
 };
 
 template <class T>
@@ -55,7 +56,9 @@ std::optional<OsError> remove_file(const std::filesystem::path& path);
 // A file being written, created readable by its owner only.
 class OwnerOnlyFile {
  public:
-  static OsResult<OwnerOnlyFile> create_or_truncate(const std::filesystem::path& path);
+  // Creates a new file; fails with already_exists when the name is taken by
+  // anything, a link included, which is never followed.
+  static OsResult<OwnerOnlyFile> create_new(const std::filesystem::path& path);
   OwnerOnlyFile(OwnerOnlyFile&& other) noexcept;
   OwnerOnlyFile& operator=(OwnerOnlyFile&& other) noexcept;
   OwnerOnlyFile(const OwnerOnlyFile&) = delete;
@@ -99,5 +102,21 @@ std::optional<std::string> open_in_browser(const std::string& address);
 
 // Makes writes to a closed pipe fail with an error instead of ending the process.
 void ignore_broken_pipe_signal();
+
+// --- Sign-in -----------------------------------------------------------------
+
+// Standard input as the sign-in wait watches it for a pasted address: its file
+// descriptor elsewhere, its console (or terminal pipe) handle on Windows.
+std::intptr_t standard_input_handle();
+// Standard input is a terminal this process may read now: elsewhere, a run in
+// the background of its shell would be stopped by its first read.
+bool standard_input_is_foreground_terminal();
+
+// --- Bounded reads of local input ---------------------------------------------
+
+// Read like read_whole_file and read_standard_input, but stop after `limit`
+// bytes and one more: a result longer than `limit` means the source is larger.
+OsResult<std::string> read_file_up_to(const std::filesystem::path& path, std::size_t limit);
+OsResult<std::string> read_standard_input_up_to(std::size_t limit);
 
 }  // namespace tavrin::platform

@@ -7,8 +7,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "base/text.h"
 #include "platform/platform.h"
@@ -28,6 +30,23 @@ std::optional<OsError> write_fd_all(int fd, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return std::nullopt;
+}
+
+// Reads to the end, or until more than `limit` bytes have come.
+OsResult<std::string> read_fd_up_to(int fd, std::size_t limit) {
+  std::string content;
+  char buffer[16384];
+  while (content.size() <= limit) {
+    const std::size_t wanted = std::min(sizeof buffer, limit + 1 - content.size());
+    const ssize_t got = ::read(fd, buffer, wanted);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return last_os_error();
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return content;
 }
 
 }  // namespace
@@ -64,29 +83,13 @@ OsError os_error(int code) {
     message.pop_back();
   }
   return OsError{code, message + " (os error " + std::to_string(code) + ")",
-                 code == ENOENT || code == ENOTDIR};
+                 code == ENOENT || code == ENOTDIR, code == EEXIST};
 }
 
 OsError last_os_error() { return os_error(errno); }
 
 OsResult<std::string> read_whole_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return last_os_error();
-  std::string content;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      OsError error = last_os_error();
-      ::close(fd);
-      return error;
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return content;
+  return read_file_up_to(path, std::numeric_limits<std::size_t>::max() - 1);
 }
 
 std::optional<OsError> create_folders(const std::filesystem::path& folder) {
@@ -109,15 +112,12 @@ std::optional<OsError> remove_file(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
-OsResult<OwnerOnlyFile> OwnerOnlyFile::create_or_truncate(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+OsResult<OwnerOnlyFile> OwnerOnlyFile::create_new(const std::filesystem::path& path) {
+  // O_EXCL: a file or link planted under the name fails the call instead of
+  // receiving the bytes; the mode is owner-only from the start.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) return last_os_error();
-  // An existing file keeps its old mode through O_TRUNC; narrow it too.
-  if (::fchmod(fd, 0600) != 0) {
-    OsError error = last_os_error();
-    ::close(fd);
-    return error;
-  }
   return OwnerOnlyFile(fd);
 }
 
@@ -154,18 +154,7 @@ std::optional<OsError> replace_file(const std::filesystem::path& from,
 }
 
 OsResult<std::string> read_standard_input() {
-  std::string content;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return last_os_error();
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
-  return content;
+  return read_standard_input_up_to(std::numeric_limits<std::size_t>::max() - 1);
 }
 
 OsResult<std::string> read_standard_input_line() {
@@ -244,5 +233,23 @@ std::optional<std::string> open_in_browser(const std::string& address) {
 }
 
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
+
+std::intptr_t standard_input_handle() { return STDIN_FILENO; }
+
+bool standard_input_is_foreground_terminal() {
+  return standard_input_is_terminal() && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
+
+OsResult<std::string> read_file_up_to(const std::filesystem::path& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return last_os_error();
+  auto content = read_fd_up_to(fd, limit);
+  ::close(fd);
+  return content;
+}
+
+OsResult<std::string> read_standard_input_up_to(std::size_t limit) {
+  return read_fd_up_to(STDIN_FILENO, limit);
+}
 
 }  // namespace tavrin::platform

@@ -1,12 +1,12 @@
 #include <windows.h>
 // windows.h first: the headers below need its types.
-#include <aclapi.h>
 #include <bcrypt.h>
 #include <sddl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cwctype>
+#include <limits>
 #include <memory>
 
 #include "base/text.h"
@@ -119,11 +119,14 @@ std::optional<OsError> write_standard(DWORD which, std::string_view text) {
 }
 
 // Reads from a console as UTF-16. A line that starts with Ctrl+Z ends the input,
-// as Windows programs expect. With `one_line`, stops after the first line feed.
-OsResult<std::string> read_console(HANDLE handle, bool one_line) {
+// as Windows programs expect. With `one_line`, stops after the first line feed;
+// stops too once the text is longer than `limit` bytes.
+OsResult<std::string> read_console(HANDLE handle, bool one_line,
+                                   std::size_t limit = std::numeric_limits<std::size_t>::max()) {
   std::u16string text;
   char16_t buffer[4096];
-  for (;;) {
+  // A UTF-16 unit never becomes more than three bytes, nor less than one.
+  while (text.size() <= limit) {
     DWORD got = 0;
     if (!::ReadConsoleW(handle, buffer, static_cast<DWORD>(std::size(buffer)), &got, nullptr)) {
       return last_os_error();
@@ -147,11 +150,14 @@ OsResult<std::size_t> read_handle(HANDLE handle, char* buffer, std::size_t size)
   return static_cast<std::size_t>(got);
 }
 
-OsResult<std::string> read_handle_to_end(HANDLE handle) {
+// Reads to the end, or until more than `limit` bytes have come.
+OsResult<std::string> read_handle_to_end(
+    HANDLE handle, std::size_t limit = std::numeric_limits<std::size_t>::max() - 1) {
   std::string content;
   char buffer[16384];
-  for (;;) {
-    auto got = read_handle(handle, buffer, sizeof buffer);
+  while (content.size() <= limit) {
+    const std::size_t wanted = std::min(sizeof buffer, limit + 1 - content.size());
+    auto got = read_handle(handle, buffer, wanted);
     if (auto* error = std::get_if<OsError>(&got)) return *error;
     const std::size_t count = std::get<std::size_t>(got);
     if (count == 0) break;
@@ -288,7 +294,8 @@ OsError os_error(int code) {
   std::string message = wide.empty() ? "Unknown error" : narrow_from(wide);
   if (buffer != nullptr) ::LocalFree(buffer);
   return OsError{code, message + " (os error " + std::to_string(code) + ")",
-                 code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND};
+                 code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND,
+                 code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS};
 }
 
 OsError last_os_error() { return os_error(static_cast<int>(::GetLastError())); }
@@ -324,29 +331,18 @@ std::optional<OsError> remove_file(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
-OsResult<OwnerOnlyFile> OwnerOnlyFile::create_or_truncate(const std::filesystem::path& path) {
+OsResult<OwnerOnlyFile> OwnerOnlyFile::create_new(const std::filesystem::path& path) {
   const auto descriptor = owner_only_descriptor();
   if (!descriptor) return last_os_error();
   SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor.get(), FALSE};
-  // Open with sharing that lets the file be renamed over the target while open.
-  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &attributes,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // CREATE_NEW: a file or link planted under the name fails the call instead of
+  // receiving the bytes. Opened with sharing that lets the file be renamed over
+  // the target while open.
+  HANDLE handle = ::CreateFileW(
+      path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return last_os_error();
-  const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
-  OwnerOnlyFile file(reinterpret_cast<std::intptr_t>(handle));
-  // An existing file keeps its old access list when truncated; narrow it too.
-  if (existed) {
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    PACL dacl = nullptr;
-    ::GetSecurityDescriptorDacl(descriptor.get(), &present, &dacl, &defaulted);
-    const DWORD status = ::SetSecurityInfo(
-        handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-        nullptr, nullptr, dacl, nullptr);
-    if (status != ERROR_SUCCESS) return os_error(static_cast<int>(status));
-  }
-  return file;
+  return OwnerOnlyFile(reinterpret_cast<std::intptr_t>(handle));
 }
 
 OwnerOnlyFile::OwnerOnlyFile(OwnerOnlyFile&& other) noexcept : handle_(other.handle_) {
@@ -461,5 +457,28 @@ std::optional<std::string> open_in_browser(const std::string& address) {
 
 // Windows has no SIGPIPE: a write to a closed pipe already fails with an error.
 void ignore_broken_pipe_signal() {}
+
+std::intptr_t standard_input_handle() {
+  return reinterpret_cast<std::intptr_t>(standard_handle(STD_INPUT_HANDLE));
+}
+
+// A console has no background: every process attached to it may read.
+bool standard_input_is_foreground_terminal() { return standard_input_is_terminal(); }
+
+OsResult<std::string> read_file_up_to(const std::filesystem::path& path, std::size_t limit) {
+  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return last_os_error();
+  const OwnedHandle owner(handle);
+  return read_handle_to_end(handle, limit);
+}
+
+OsResult<std::string> read_standard_input_up_to(std::size_t limit) {
+  HANDLE handle = standard_handle(STD_INPUT_HANDLE);
+  if (handle == nullptr) return os_error(ERROR_INVALID_HANDLE);
+  if (is_console(handle)) return read_console(handle, false, limit);
+  return read_handle_to_end(handle, limit);
+}
 
 }  // namespace tavrin::platform

@@ -1,5 +1,8 @@
 #include "service/token_store.h"
 
+#include <cstddef>
+#include <iterator>
+#include <utility>
 #include <variant>
 
 #include "base/text.h"
@@ -9,6 +12,9 @@ namespace tavrin {
 namespace {
 
 constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
+// Fresh names to try before giving up; a clash is already most unlikely.
+constexpr int kTemporaryNameTries = 8;
+constexpr std::size_t kTemporaryNameBytes = 6;
 
 std::string display(const std::filesystem::path& path) { return platform::path_to_display(path); }
 
@@ -26,6 +32,48 @@ Result<std::string> non_empty_token(std::string_view text) {
 std::filesystem::path without_trailing_separator(const std::filesystem::path& path) {
   if (path.has_filename() || path.relative_path().empty()) return path;
   return path.parent_path();
+}
+
+CliError too_large(std::string_view source) {
+  return CliError(std::string(source) + " is larger than 64 KiB, too large for a token");
+}
+
+// The file's content, or why it cannot be a token file's.
+platform::OsResult<std::string> read_token_source(const std::filesystem::path& path) {
+  return platform::read_file_up_to(path, kTokenSourceLimit);
+}
+
+Result<std::string> random_name_part() {
+  std::byte bytes[kTemporaryNameBytes];
+  if (auto error = platform::secure_random_bytes(bytes, std::size(bytes))) {
+    return CliError("no random source: " + *error);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (const std::byte b : bytes) {
+    text.push_back(kHex[std::to_integer<unsigned>(b) >> 4]);
+    text.push_back(kHex[std::to_integer<unsigned>(b) & 0xF]);
+  }
+  return text;
+}
+
+// A temporary file beside the token file under a fresh name, made by this
+// call alone: nothing already there, not even a link, ever receives the token.
+Result<std::pair<std::filesystem::path, platform::OwnerOnlyFile>> create_temporary_file(
+    const std::filesystem::path& file) {
+  for (int attempt = 1;; ++attempt) {
+    auto unique = random_name_part();
+    if (!unique) return std::move(unique).error();
+    std::filesystem::path temp = temporary_token_path(file, *unique);
+    auto created = platform::OwnerOnlyFile::create_new(temp);
+    if (auto* file_handle = std::get_if<platform::OwnerOnlyFile>(&created)) {
+      return std::pair(std::move(temp), std::move(*file_handle));
+    }
+    const auto& error = std::get<platform::OsError>(created);
+    if (!error.already_exists || attempt == kTemporaryNameTries) {
+      return CliError("could not write " + display(temp) + ": " + error.text);
+    }
+  }
 }
 
 }  // namespace
@@ -50,13 +98,16 @@ Result<std::string> token_from_input(std::string_view input) {
 
 Result<std::string> load_token(const Args& args) {
   if (args.token_stdin) {
-    auto input = platform::read_standard_input();
+    auto input = platform::read_standard_input_up_to(kTokenSourceLimit);
     if (auto* error = std::get_if<platform::OsError>(&input)) return CliError(error->text);
+    if (std::get<std::string>(input).size() > kTokenSourceLimit) {
+      return too_large("standard input");
+    }
     return token_from_input(std::get<std::string>(input));
   }
   auto path = token_path(args);
   if (!path) return std::move(path).error();
-  auto content = platform::read_whole_file(*path);
+  auto content = read_token_source(*path);
   if (auto* error = std::get_if<platform::OsError>(&content)) {
     if (error->not_found && !args.token_file) {
       return CliError("not signed in: run `tavrin-cli login` first");
@@ -64,12 +115,19 @@ Result<std::string> load_token(const Args& args) {
     return could_not_read(*path, error->text);
   }
   const std::string& text = std::get<std::string>(content);
+  if (text.size() > kTokenSourceLimit) return too_large(display(*path));
   if (!is_valid_utf8(text)) return could_not_read(*path, kNotUtf8);
   return non_empty_token(text);
 }
 
-std::filesystem::path temporary_token_path(const std::filesystem::path& path) {
-  return without_trailing_separator(path).replace_extension("tmp");
+std::filesystem::path temporary_token_path(const std::filesystem::path& path,
+                                           std::string_view unique) {
+  std::filesystem::path temp = without_trailing_separator(path);
+  std::filesystem::path name = temp.stem();
+  name += ".";
+  name += std::string(unique);
+  name += ".tmp";
+  return temp.replace_filename(name);
 }
 
 Status save_token(const std::filesystem::path& path, std::string_view token) {
@@ -79,28 +137,34 @@ Status save_token(const std::filesystem::path& path, std::string_view token) {
   if (auto error = platform::create_folders(folder)) {
     return CliError("could not create " + display(folder) + ": " + error->text);
   }
-  const std::filesystem::path temp = temporary_token_path(file);
-  auto created = platform::OwnerOnlyFile::create_or_truncate(temp);
-  if (auto* error = std::get_if<platform::OsError>(&created)) {
-    return CliError("could not write " + display(temp) + ": " + error->text);
-  }
-  auto& out = std::get<platform::OwnerOnlyFile>(created);
-  auto error = out.write_all(token);
-  if (!error) error = out.flush_to_disk();
-  if (error) return CliError("could not write " + display(temp) + ": " + error->text);
+  auto created = create_temporary_file(file);
+  if (!created) return std::move(created).error();
+  const std::filesystem::path temp = std::move(created->first);
+  std::optional<platform::OwnerOnlyFile> out(std::move(created->second));
+  // Nothing of a failed save is left behind: the half-written file goes.
+  const auto fail = [&](std::string message) {
+    out.reset();
+    static_cast<void>(platform::remove_file(temp));
+    return CliError(std::move(message));
+  };
+  auto error = out->write_all(token);
+  if (!error) error = out->flush_to_disk();
+  if (error) return fail("could not write " + display(temp) + ": " + error->text);
+  // The file is still open while it is renamed (Windows allows it by its sharing mode).
   if (auto renamed = platform::replace_file(temp, file)) {
-    return CliError("could not save " + display(path) + ": " + renamed->text);
+    return fail("could not save " + display(path) + ": " + renamed->text);
   }
   return ok_status();
 }
 
 Result<std::optional<std::string>> read_token_file(const std::filesystem::path& path) {
-  auto content = platform::read_whole_file(path);
+  auto content = read_token_source(path);
   if (auto* error = std::get_if<platform::OsError>(&content)) {
     if (error->not_found) return std::optional<std::string>();
     return could_not_read(path, error->text);
   }
   const std::string& text = std::get<std::string>(content);
+  if (text.size() > kTokenSourceLimit) return too_large(display(path));
   if (!is_valid_utf8(text)) return could_not_read(path, kNotUtf8);
   return std::optional<std::string>(std::string(trim_white_space(text)));
 }

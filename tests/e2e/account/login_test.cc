@@ -12,6 +12,7 @@
 #include "e2e/account/browser.h"
 #include "e2e/account/login_run.h"
 #include "e2e/support/cli_sandbox.h"
+#include "e2e/support/terminal_session.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
@@ -19,6 +20,11 @@ namespace tavrin::e2e {
 namespace {
 
 constexpr const char* kIntro = "Approve Tavrin CLI in your browser:\n  ";
+constexpr const char* kPasteHint =
+    "If your browser is on another computer and cannot open the 127.0.0.1 address it is sent to "
+    "after you approve, copy that address from the browser, paste it here and press Enter.\n";
+constexpr const char* kPasteRefused =
+    "That line has no sign-in code in it; paste the whole address the browser was sent to.\n";
 constexpr std::size_t kSignedInPage = 451;
 constexpr std::size_t kStoppedPage = 434;
 
@@ -280,6 +286,31 @@ TEST_F(LoginTest, TokenFileOptionNamesWhereTheTokenGoes) {
   EXPECT_FALSE(std::filesystem::exists(sandbox_.token_file()));
 }
 
+// A link planted in a shared folder under the name the temporary file once had
+// must not receive the token.
+TEST_F(LoginTest, LinkPlantedBesideTheTokenFileIsLeftAlone) {
+  if (tavrin_cli_is_windows()) GTEST_SKIP() << "plants a POSIX symbolic link";
+  const std::filesystem::path shared = sandbox_.root() / "shared";
+  const std::filesystem::path victim = sandbox_.write_file("victim", "someone else's");
+  std::filesystem::create_directories(shared);
+  std::filesystem::create_symlink(victim, shared / "mine.tmp");
+  const std::filesystem::path token_file = shared / "mine.txt";
+
+  LoginRun run(sandbox_, login({"--token-file", token_file.string()}));
+  browser_get(decide_on_sign_in_page(run.sign_in_address(), "approve"));
+  const CliResult result = run.finish();
+  EXPECT_EQ(result.status, 0) << result;
+  EXPECT_TRUE(server_.has_token(read_file(token_file)));
+  EXPECT_EQ(read_file(victim), "someone else's");
+  EXPECT_TRUE(std::filesystem::is_symlink(shared / "mine.tmp"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(shared)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"mine.tmp", "mine.txt"}));
+}
+
 TEST_F(LoginTest, RefusesBeforeListeningWhenTheOptionsCannotWork) {
   struct Case {
     const char* name;
@@ -364,6 +395,95 @@ TEST_F(LoginTest, BrowserGetsTheAddressAndIsNotWaitedFor) {
   std::ifstream pid_text(pid_file);
   pid_t pid = 0;
   if (pid_text >> pid && pid > 0) ::kill(pid, SIGKILL);
+}
+
+// The sign-in address of a `login --no-browser` on a terminal, once the line
+// after it (the offer to paste) has shown it whole.
+std::string address_before_paste_hint(TerminalSession& terminal) {
+  if (!terminal.wait_for(kPasteHint)) return "";
+  const std::string& text = terminal.terminal_text();
+  const std::size_t start = text.find(kIntro);
+  if (start == std::string::npos) return "";
+  const std::size_t from = start + std::string_view(kIntro).size();
+  return text.substr(from, text.find('\n', from) - from);
+}
+
+// Over SSH the browser may be on another computer: its callback address,
+// pasted on the terminal, signs in as the listener's callback would.
+TEST_F(LoginTest, AddressPastedOnTheTerminalIsJudgedLikeTheCallback) {
+  if (tavrin_cli_is_windows()) GTEST_SKIP() << "needs a pseudo-terminal";
+  struct Case {
+    const char* name;
+    std::string decision;  // on the sign-in page
+    bool other_state;      // the pasted address carries a state of another sign-in
+    bool garbage_first;    // a line that is no address, then the browser reaches the listener
+    std::string message;   // empty: signed in
+  };
+  const Case cases[] = {
+      {"approved address pasted", "approve", false, false, ""},
+      {"address of another sign-in", "approve", true, false,
+       "that sign-in did not match the one this command started"},
+      {"denied address pasted", "deny", false, false, "sign-in stopped: access_denied"},
+      {"no address, then the browser", "approve", false, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.clear_requests();
+    std::filesystem::remove(sandbox_.token_file());
+    auto terminal = sandbox_.run_on_terminal(login());
+    const std::string address = address_before_paste_hint(*terminal);
+    ASSERT_FALSE(address.empty());
+    EXPECT_TRUE(terminal->terminal_text().starts_with(kIntro + address + "\n" + kPasteHint))
+        << terminal->terminal_text();
+    std::string back = decide_on_sign_in_page(address, c.decision);
+    ASSERT_FALSE(back.empty());
+    if (c.other_state) {
+      const std::string state = value_of(address, "state");
+      back.replace(back.find(state), state.size(), std::string(state.size(), 'A'));
+    }
+    if (c.garbage_first) {
+      terminal->send_line("not an address");
+      ASSERT_TRUE(terminal->wait_for(kPasteRefused));
+      EXPECT_EQ(browser_get(back).body.size(), kSignedInPage);
+    } else {
+      terminal->send_line(back);
+    }
+    const CliResult result = terminal->finish();
+    if (c.message.empty()) {
+      EXPECT_EQ(result.status, 0) << result;
+      EXPECT_EQ(parsed_output(result), signed_in_result(sandbox_.token_file()));
+      EXPECT_EQ(exchanges().size(), 1u);
+      EXPECT_TRUE(server_.has_token(read_file(sandbox_.token_file())));
+    } else {
+      EXPECT_EQ(result.status, 1) << result;
+      EXPECT_EQ(result.out, "");
+      EXPECT_TRUE(result.err.ends_with("tavrin-cli: " + c.message + "\n")) << result;
+      EXPECT_TRUE(exchanges().empty());
+      EXPECT_FALSE(std::filesystem::exists(sandbox_.token_file()));
+    }
+  }
+}
+
+TEST_F(LoginTest, PastingIsOfferedOnlyWithNoBrowserOnATerminal) {
+  if (tavrin_cli_is_windows()) GTEST_SKIP() << "needs a pseudo-terminal";
+  // A browser that only notes the address it was given.
+  const auto seen = sandbox_.root() / "browser-address";
+  const auto script = sandbox_.write_file(
+      "browser.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + seen.string() + "'\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  sandbox_.set_env("BROWSER", script.string());
+
+  auto terminal = sandbox_.run_on_terminal({"--server", server_.api_base(), "login"});
+  std::string address;
+  for (int i = 0; i < 500 && address.empty(); ++i) {
+    if (std::filesystem::exists(seen)) address = read_file(seen);
+    if (address.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(address.empty());
+  browser_get(decide_on_sign_in_page(address, "approve"));
+  const CliResult result = terminal->finish();
+  EXPECT_EQ(result.status, 0) << result;
+  EXPECT_EQ(result.err, kIntro + address + "\n");
 }
 
 }  // namespace

@@ -82,6 +82,41 @@ TEST_F(CommonSetupTest, TokenThatCannotBeHadEndsTheRunBeforeAnyRequest) {
   EXPECT_EQ(requests(), Requests{});
 }
 
+TEST_F(CommonSetupTest, TokenSourceLargerThanTheLimitIsRefusedBeforeAnyRequest) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    RunOptions options;
+    std::string message;
+  };
+  const auto just_over = sandbox_.write_file("just-over", std::string(64 * 1024 + 1, 'a'));
+  std::vector<Case> cases = {
+      {"token file one byte over",
+       {"--token-file", just_over.string(), "lists"},
+       {},
+       shown_path(just_over) + " is larger than 64 KiB, too large for a token"},
+      {"endless standard input",
+       {"--token-stdin", "lists"},
+       {.stdin_file = "/dev/zero"},
+       "standard input is larger than 64 KiB, too large for a token"},
+  };
+  // Wine has no /dev/zero under that name.
+  if (!tavrin_cli_is_windows()) {
+    cases.push_back({"endless token file",
+                     {"--token-file", "/dev/zero", "lists"},
+                     {},
+                     "/dev/zero is larger than 64 KiB, too large for a token"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult result = sandbox_.run(on_server(c.args), c.options);
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, error_line(c.message));
+  }
+  EXPECT_EQ(requests(), Requests{});
+}
+
 TEST_F(CommonSetupTest, TokenReachesTheServiceInTheChosenForm) {
   struct Case {
     const char* name;

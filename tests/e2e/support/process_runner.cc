@@ -74,7 +74,8 @@ CliResult run_process(const std::vector<std::string>& argv,
       in = make_pipe();
       streams.in = in.read;
     } else {
-      dev_null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      dev_null = ::open(options.stdin_file ? options.stdin_file->c_str() : "/dev/null",
+                        O_RDONLY | O_CLOEXEC);
       streams.in = dev_null;
     }
   }

@@ -14,6 +14,9 @@ namespace tavrin::e2e {
 struct RunOptions {
   // Piped in, then the pipe is closed. Without it, standard input is /dev/null.
   std::optional<std::string> stdin_text{};
+  // Standard input read from this file instead of /dev/null (/dev/zero for one
+  // that never ends); stdin_text takes precedence.
+  std::optional<std::string> stdin_file{};
   // Standard input not open at all (takes precedence over stdin_text).
   bool stdin_closed = false;
   // Standard output is a pipe whose reader has already gone, so writing to it

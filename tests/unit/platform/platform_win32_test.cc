@@ -124,7 +124,7 @@ TEST_F(Win32FilesTest, CreatesNestedFoldersAndAcceptsExistingOnes) {
   EXPECT_EQ(create_folders(nested), std::nullopt);
 
   {
-    auto file = OwnerOnlyFile::create_or_truncate(folder_ / "plain");
+    auto file = OwnerOnlyFile::create_new(folder_ / "plain");
     ASSERT_TRUE(std::holds_alternative<OwnerOnlyFile>(file));
   }
   EXPECT_NE(create_folders(folder_ / "plain" / "below"), std::nullopt);
@@ -134,12 +134,12 @@ TEST_F(Win32FilesTest, ReplacesTheTargetWhileTheTemporaryFileIsStillOpen) {
   const fs::path target = folder_ / "token";
   const fs::path temporary = folder_ / "token.tmp";
   {
-    auto old_file = OwnerOnlyFile::create_or_truncate(target);
+    auto old_file = OwnerOnlyFile::create_new(target);
     ASSERT_TRUE(std::holds_alternative<OwnerOnlyFile>(old_file));
     ASSERT_EQ(std::get<OwnerOnlyFile>(old_file).write_all("old token, longer"), std::nullopt);
   }
 
-  auto created = OwnerOnlyFile::create_or_truncate(temporary);
+  auto created = OwnerOnlyFile::create_new(temporary);
   ASSERT_TRUE(std::holds_alternative<OwnerOnlyFile>(created));
   OwnerOnlyFile& file = std::get<OwnerOnlyFile>(created);
   ASSERT_EQ(file.write_all("new-token"), std::nullopt);
@@ -150,14 +150,17 @@ TEST_F(Win32FilesTest, ReplacesTheTargetWhileTheTemporaryFileIsStillOpen) {
   EXPECT_FALSE(fs::exists(temporary));
 }
 
-TEST_F(Win32FilesTest, TruncatesAnExistingTemporaryFile) {
+TEST_F(Win32FilesTest, NewFileRefusesANameAlreadyTaken) {
   const fs::path path = folder_ / "token.tmp";
-  for (const char* content : {"a much longer first content", "short"}) {
-    auto created = OwnerOnlyFile::create_or_truncate(path);
+  {
+    auto created = OwnerOnlyFile::create_new(path);
     ASSERT_TRUE(std::holds_alternative<OwnerOnlyFile>(created));
-    ASSERT_EQ(std::get<OwnerOnlyFile>(created).write_all(content), std::nullopt);
+    ASSERT_EQ(std::get<OwnerOnlyFile>(created).write_all("first"), std::nullopt);
   }
-  EXPECT_EQ(read(path), "short");
+  auto again = OwnerOnlyFile::create_new(path);
+  ASSERT_TRUE(std::holds_alternative<OsError>(again));
+  EXPECT_TRUE(std::get<OsError>(again).already_exists);
+  EXPECT_EQ(read(path), "first");
   EXPECT_EQ(remove_file(path), std::nullopt);
   EXPECT_TRUE(std::get<OsError>(read_whole_file(path)).not_found);
 }
@@ -206,7 +209,7 @@ TEST(Win32Terminal, StandardInputIsATerminalOnlyForConsolesAndTerminalPipes) {
 
 TEST_F(Win32FilesTest, AFileOrNoHandleIsNoTerminal) {
   const fs::path path = folder_ / "answers";
-  { (void)OwnerOnlyFile::create_or_truncate(path); }
+  { (void)OwnerOnlyFile::create_new(path); }
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);

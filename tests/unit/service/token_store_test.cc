@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tavrin {
 namespace {
@@ -221,6 +223,20 @@ auto with_standard_input(const std::string& input, F call) {
   return result;
 }
 
+// Standard input read from `file`, for one call.
+template <class F>
+auto with_standard_input_file(const fs::path& file, F call) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  const int saved = ::dup(STDIN_FILENO);
+  ::dup2(fd, STDIN_FILENO);
+  ::close(fd);
+  auto result = call();
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  return result;
+}
+
 TEST_F(TokenStoreTest, StandardInputNeedsNeitherAppDataNorAFile) {
   Args args;
   args.token_stdin = true;
@@ -232,6 +248,16 @@ TEST_F(TokenStoreTest, StandardInputNeedsNeitherAppDataNorAFile) {
   EXPECT_EQ(empty.error().message, "the token was empty");
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST_F(TokenStoreTest, SaveCreatesOwnerOnlyFoldersAndFileAndLeavesNoTemporaryFile) {
   const fs::path file = dir_ / "app" / "Tavrin" / "token";
   ASSERT_TRUE(save_token(file, "first").ok());
@@ -239,15 +265,46 @@ TEST_F(TokenStoreTest, SaveCreatesOwnerOnlyFoldersAndFileAndLeavesNoTemporaryFil
   EXPECT_EQ(mode_of(dir_ / "app"), 0700u);
   EXPECT_EQ(mode_of(dir_ / "app" / "Tavrin"), 0700u);
   EXPECT_EQ(mode_of(file), 0600u);
-  EXPECT_FALSE(fs::exists(dir_ / "app" / "Tavrin" / "token.tmp"));
+  EXPECT_EQ(names_in(dir_ / "app" / "Tavrin"), std::vector<std::string>{"token"});
 
-  // A leftover temporary file readable by others is narrowed before the token goes in.
-  write_file(dir_ / "app" / "Tavrin" / "token.tmp", "old leftover, much longer");
-  ::chmod((dir_ / "app" / "Tavrin" / "token.tmp").c_str(), 0644);
   ASSERT_TRUE(save_token(file, "second").ok());
   EXPECT_EQ(read_file(file), "second");
   EXPECT_EQ(mode_of(file), 0600u);
-  EXPECT_FALSE(fs::exists(dir_ / "app" / "Tavrin" / "token.tmp"));
+  EXPECT_EQ(names_in(dir_ / "app" / "Tavrin"), std::vector<std::string>{"token"});
+}
+
+TEST_F(TokenStoreTest, SaveLeavesWhatIsPlantedUnderTheOldTemporaryNameAlone) {
+  struct Case {
+    const char* name;
+    std::string token_file;
+    std::string planted;  // the name a save once wrote first: the file's stem and ".tmp"
+  };
+  const Case cases[] = {
+      {"default token file", "token", "token.tmp"},
+      {"named token file", "my.txt", "my.tmp"},
+  };
+  const fs::path shared = dir_ / "shared";
+  const fs::path victim = dir_ / "victim";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    write_file(victim, "someone else's");
+    ::chmod(victim.c_str(), 0644);
+    fs::create_symlink(victim, shared / c.planted);
+
+    ASSERT_TRUE(save_token(shared / c.token_file, "secret").ok());
+    EXPECT_EQ(read_file(shared / c.token_file), "secret");
+    EXPECT_EQ(read_file(victim), "someone else's");
+    EXPECT_EQ(mode_of(victim), 0644u);
+    EXPECT_TRUE(fs::is_symlink(shared / c.planted));
+    // Nor is the mode of a folder the save did not make changed.
+    EXPECT_EQ(mode_of(shared), 01777u);
+    std::vector<std::string> expected{c.planted, c.token_file};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(shared), expected);
+  }
 }
 
 TEST_F(TokenStoreTest, SaveReplacesAnExistingTokenAndKeepsBytesExactly) {
@@ -268,9 +325,8 @@ TEST_F(TokenStoreTest, SaveToABareFileNameWritesInTheCurrentFolder) {
   EXPECT_EQ(read_file(dir_ / "plain"), "t");
 }
 
-TEST_F(TokenStoreTest, SaveReportsEachStepThatFails) {
+TEST_F(TokenStoreTest, SaveReportsEachStepThatFailsAndLeavesNoTemporaryFile) {
   write_file(dir_ / "file", "x");
-  fs::create_directories(dir_ / "busy.tmp");
   fs::create_directories(dir_ / "taken" / "inside");
   const std::string d = dir_.string();
   struct Case {
@@ -282,8 +338,6 @@ TEST_F(TokenStoreTest, SaveReportsEachStepThatFails) {
       {"root", "/", "the token path has no folder"},
       {"folder is a file", dir_ / "file" / "sub" / "token",
        "could not create " + d + "/file/sub: Not a directory (os error 20)"},
-      {"temporary file is a folder", dir_ / "busy",
-       "could not write " + d + "/busy.tmp: Is a directory (os error 21)"},
       {"token path is a folder", dir_ / "taken",
        "could not save " + d + "/taken: Is a directory (os error 21)"},
   };
@@ -293,15 +347,52 @@ TEST_F(TokenStoreTest, SaveReportsEachStepThatFails) {
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().message, c.message);
   }
-  // The rename failed: the written temporary file stays for a look.
-  EXPECT_EQ(read_file(dir_ / "taken.tmp"), "t");
+  // The rename failed after the temporary file was written: it is gone again.
+  EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"file", "taken"}));
 }
 
-TEST(TemporaryTokenPath, ReplacesOrAddsTheExtension) {
-  EXPECT_EQ(temporary_token_path("/a/token"), fs::path("/a/token.tmp"));
-  EXPECT_EQ(temporary_token_path("/a/my.txt"), fs::path("/a/my.tmp"));
-  EXPECT_EQ(temporary_token_path("/a/.hidden"), fs::path("/a/.hidden.tmp"));
-  EXPECT_EQ(temporary_token_path("token"), fs::path("token.tmp"));
+TEST(TemporaryTokenPath, ReplacesOrAddsTheExtensionAroundTheUniquePart) {
+  EXPECT_EQ(temporary_token_path("/a/token", "k3f"), fs::path("/a/token.k3f.tmp"));
+  EXPECT_EQ(temporary_token_path("/a/my.txt", "k3f"), fs::path("/a/my.k3f.tmp"));
+  EXPECT_EQ(temporary_token_path("/a/.hidden", "k3f"), fs::path("/a/.hidden.k3f.tmp"));
+  EXPECT_EQ(temporary_token_path("token", "k3f"), fs::path("token.k3f.tmp"));
+}
+
+TEST_F(TokenStoreTest, TokenSourceMayHoldAtMost64KiB) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"exactly the limit", kTokenSourceLimit, true},
+      {"one byte over", kTokenSourceLimit + 1, false},
+      {"far over", 4 * kTokenSourceLimit, false},
+  };
+  const fs::path file = dir_ / "big";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(file, std::string(c.size, 'a'));
+    const auto loaded = load_token(args_with_file(file));
+    const auto read = read_token_file(file);
+    Args from_input;
+    from_input.token_stdin = true;
+    const auto piped = with_standard_input_file(file, [&] { return load_token(from_input); });
+    ASSERT_EQ(loaded.ok(), c.ok);
+    ASSERT_EQ(read.ok(), c.ok);
+    ASSERT_EQ(piped.ok(), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(loaded->size(), c.size);
+      EXPECT_EQ((*read)->size(), c.size);
+      EXPECT_EQ(piped->size(), c.size);
+    } else {
+      const std::string message = file.string() + " is larger than 64 KiB, too large for a token";
+      EXPECT_EQ(loaded.error().message, message);
+      EXPECT_EQ(read.error().message, message);
+      EXPECT_EQ(piped.error().message,
+                "standard input is larger than 64 KiB, too large for a token");
+    }
+  }
 }
 
 TEST_F(TokenStoreTest, ReadTokenFileSaysAbsentForAnyMissingFile) {

@@ -7,10 +7,13 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace morvane::signin {
@@ -104,11 +107,21 @@ class Client {
   }
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
-  ~Client() { ::close(fd_); }
+  ~Client() {
+    if (fd_ >= 0) ::close(fd_);
+  }
 
   bool connected() const { return connected_; }
   void send(std::string_view bytes) {
     static_cast<void>(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL));
+  }
+  void finish_sending() { ::shutdown(fd_, SHUT_WR); }
+  // Closes with a reset instead of an orderly end.
+  void reset() {
+    linger abort{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::close(fd_);
+    fd_ = -1;
   }
   // Everything until the listener closes the connection.
   std::string read_to_end() {
@@ -134,7 +147,10 @@ std::string request(std::uint16_t port, std::string_view bytes) {
 
 class CallbackListenerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { open_listener(); }
+
+  // A fresh listener, for a test that waits more than once.
+  void open_listener() {
     auto opened = open_callback_listener();
     ASSERT_TRUE(std::holds_alternative<CallbackListener>(opened))
         << std::get<ListenerError>(opened).message;
@@ -149,7 +165,6 @@ class CallbackListenerTest : public ::testing::Test {
   static WaitOptions fast() {
     WaitOptions options;
     options.deadline = std::chrono::seconds(10);
-    options.poll_interval = milliseconds(5);
     return options;
   }
 
@@ -199,42 +214,245 @@ TEST_F(CallbackListenerTest, IconRequestAndEmptyConnectionDoNotEndTheWait) {
   EXPECT_EQ(responses[2], result_response(true));
 }
 
-TEST_F(CallbackListenerTest, ReadsTheRequestLineOnlyUpToTheBufferSize) {
-  const std::string prefix = "GET /callback?code=";
+TEST_F(CallbackListenerTest, LineEndingAtTheEndOfTheStreamIsRead) {
   auto browser = std::async(std::launch::async, [&] {
-    return request(port_, prefix + std::string(10000, 'a') + " HTTP/1.1\r\n\r\n");
+    Client client(port_);
+    client.send("GET /callback?code=abc&state=s");
+    client.finish_sending();
+    return client.read_to_end();
   });
   const auto result = wait();
   ASSERT_TRUE(std::holds_alternative<CallbackResult>(result));
-  EXPECT_EQ(std::get<CallbackResult>(result).code, std::string(8192 - prefix.size(), 'a'));
-  browser.get();
+  EXPECT_EQ(std::get<CallbackResult>(result), (CallbackResult{"abc", "s", {}}));
+  EXPECT_EQ(browser.get(), result_response(true));
 }
 
-TEST_F(CallbackListenerTest, RequestLineThatIsNotUtf8EndsTheWait) {
-  auto browser = std::async(std::launch::async, [&] {
-    return request(port_, "GET /callback?code=\xFF HTTP/1.1\r\n\r\n");
-  });
-  const auto result = wait();
-  ASSERT_TRUE(std::holds_alternative<ListenerError>(result));
-  EXPECT_EQ(std::get<ListenerError>(result).message,
-            "Could not read the request: stream did not contain valid UTF-8");
-  // No page on a failed read: the connection just closes.
-  EXPECT_EQ(browser.get(), "");
+// Sends one byte after another, slowly and without end, until stopped.
+class Trickler {
+ public:
+  explicit Trickler(std::uint16_t port)
+      : client_(port), thread_([this] {
+          while (!stop_.load()) {
+            client_.send("G");
+            std::this_thread::sleep_for(milliseconds(20));
+          }
+        }) {}
+  ~Trickler() {
+    stop_.store(true);
+    thread_.join();
+  }
+  Client& client() { return client_; }
+
+ private:
+  Client client_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A local connection that cannot be read must not end the sign-in: it is
+// answered where possible and dropped, and the real callback still comes through.
+TEST_F(CallbackListenerTest, ConnectionThatCannotBeReadDoesNotStopTheRealCallback) {
+  struct Case {
+    const char* name;
+    // Opens the stray connection, and returns what it was answered ("-" when
+    // the answer is not looked at), after the real callback was sent.
+    std::function<std::string(std::uint16_t port, const std::function<void()>& real_callback)>
+        stray;
+    std::string answer;
+  };
+  const std::string stopped = result_response(false);
+  const Case cases[] = {
+      {"idle",
+       [](std::uint16_t port, const std::function<void()>& real_callback) {
+         Client idle(port);
+         real_callback();
+         return std::string("-");
+       },
+       "-"},
+      {"reset",
+       [](std::uint16_t port, const std::function<void()>& real_callback) {
+         {
+           Client reset(port);
+           reset.send("GET /call");
+           reset.reset();
+         }
+         real_callback();
+         return std::string("-");
+       },
+       "-"},
+      {"not utf-8",
+       [](std::uint16_t port, const std::function<void()>& real_callback) {
+         const std::string answer = request(port, "GET /callback?code=\xFF HTTP/1.1\r\n\r\n");
+         real_callback();
+         return answer;
+       },
+       stopped},
+      {"line too long",
+       [](std::uint16_t port, const std::function<void()>& real_callback) {
+         const std::string answer =
+             request(port, "GET /callback?code=" + std::string(10000, 'a') + " HTTP/1.1\r\n");
+         real_callback();
+         return answer;
+       },
+       stopped},
+      {"trickler",
+       [](std::uint16_t port, const std::function<void()>& real_callback) {
+         Trickler trickler(port);
+         std::this_thread::sleep_for(milliseconds(100));
+         real_callback();
+         return std::string("-");
+       },
+       "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_listener();
+    std::string real_answer;
+    auto browser = std::async(std::launch::async, [&] {
+      return c.stray(port_, [&] {
+        real_answer = request(port_, "GET /callback?code=real&state=s HTTP/1.1\r\n\r\n");
+      });
+    });
+    WaitOptions options = fast();
+    // Longer than the wait: the stray connection is still open when the callback comes.
+    options.connection_time_limit = std::chrono::seconds(60);
+    const auto result = wait(options);
+    ASSERT_TRUE(std::holds_alternative<CallbackResult>(result))
+        << std::get<ListenerError>(result).message;
+    EXPECT_EQ(std::get<CallbackResult>(result), (CallbackResult{"real", "s", {}}));
+    const std::string stray_answer = browser.get();
+    EXPECT_EQ(real_answer, result_response(true));
+    if (c.answer != "-") {
+      EXPECT_EQ(stray_answer, c.answer);
+    }
+  }
 }
 
-TEST_F(CallbackListenerTest, SilentConnectionEndsTheWaitAfterTheReadTimeOut) {
-  auto browser = std::async(std::launch::async, [&] {
-    Client silent(port_);
-    return silent.read_to_end();
-  });
+TEST_F(CallbackListenerTest, ConnectionIsDroppedWhenItsTimeIsUpEvenWhileItSends) {
+  struct Case {
+    const char* name;
+    bool trickles;
+  };
+  const Case cases[] = {{"silent", false}, {"trickling", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_listener();
+    auto browser = std::async(std::launch::async, [&] {
+      std::string stray_answer;
+      if (c.trickles) {
+        Trickler trickler(port_);
+        stray_answer = trickler.client().read_to_end();
+      } else {
+        stray_answer = Client(port_).read_to_end();
+      }
+      request(port_, "GET /callback?code=real HTTP/1.1\r\n\r\n");
+      return stray_answer;
+    });
+    WaitOptions options = fast();
+    options.connection_time_limit = milliseconds(200);
+    const auto result = wait(options);
+    ASSERT_TRUE(std::holds_alternative<CallbackResult>(result))
+        << std::get<ListenerError>(result).message;
+    EXPECT_EQ(std::get<CallbackResult>(result).code, "real");
+    EXPECT_EQ(browser.get(), result_response(false));
+  }
+}
+
+TEST_F(CallbackListenerTest, DeadlineHoldsWhileAConnectionTrickles) {
+  Trickler trickler(port_);
   WaitOptions options = fast();
-  options.read_timeout = milliseconds(100);
+  options.deadline = milliseconds(300);
+  options.connection_time_limit = std::chrono::seconds(60);
   const auto result = wait(options);
   ASSERT_TRUE(std::holds_alternative<ListenerError>(result));
-  EXPECT_TRUE(std::get<ListenerError>(result).message.starts_with("Could not read the request: "))
-      << std::get<ListenerError>(result).message;
-  EXPECT_TRUE(std::get<ListenerError>(result).message.ends_with(")"));
-  EXPECT_EQ(browser.get(), "");
+  EXPECT_EQ(std::get<ListenerError>(result).message, "Sign-in timed out. Nothing was changed.");
+}
+
+// A pipe standing in for the terminal the user types on.
+class TypedPipe {
+ public:
+  TypedPipe() { EXPECT_EQ(::pipe(fds_), 0); }
+  ~TypedPipe() {
+    close_writer();
+    ::close(fds_[0]);
+  }
+  std::intptr_t reader() const { return fds_[0]; }
+  void type(std::string_view text) {
+    EXPECT_EQ(::write(fds_[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  void close_writer() {
+    if (fds_[1] >= 0) ::close(fds_[1]);
+    fds_[1] = -1;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(CallbackListenerTest, TypedAddressIsJudgedLikeTheBrowsersCallback) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    bool ends_input;         // the input ends after the typed text
+    bool browser_comes_too;  // the listener's callback follows the refusals
+    CallbackResult expected;
+    std::vector<std::string> refused;
+  };
+  const Case cases[] = {
+      {"address",
+       "  http://127.0.0.1:5000/callback?code=c%2B1&state=s \n",
+       false,
+       false,
+       {"c+1", "s", {}},
+       {}},
+      {"error",
+       "http://127.0.0.1:5000/callback?error=access_denied&state=s\n",
+       false,
+       false,
+       {{}, "s", "access_denied"},
+       {}},
+      {"text without a code, then an address",
+       "hello\nhttp://127.0.0.1:5000/callback?state=s\nhttp://x/callback?code=c\n",
+       false,
+       false,
+       {"c", {}, {}},
+       {"hello\n", "http://127.0.0.1:5000/callback?state=s\n"}},
+      {"text without a code, then the browser",
+       "hello\n",
+       false,
+       true,
+       {"real", "s", {}},
+       {"hello\n"}},
+      {"input ends, then the browser", "", true, true, {"real", "s", {}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_listener();
+    TypedPipe pipe;
+    pipe.type(c.typed);
+    if (c.ends_input) pipe.close_writer();
+    std::vector<std::string> refused;
+    std::promise<void> all_refused;
+    WaitOptions options = fast();
+    options.typed_input = TypedInput{pipe.reader(), [&](std::string_view line) {
+                                       refused.emplace_back(line);
+                                       if (refused.size() == c.refused.size()) {
+                                         all_refused.set_value();
+                                       }
+                                     }};
+    if (c.refused.empty()) all_refused.set_value();
+    auto browser = std::async(std::launch::async, [&, ready = all_refused.get_future()] {
+      if (!c.browser_comes_too) return std::string();
+      ready.wait_for(std::chrono::seconds(5));
+      return request(port_, "GET /callback?code=real&state=s HTTP/1.1\r\n\r\n");
+    });
+    const auto result = wait(options);
+    ASSERT_TRUE(std::holds_alternative<CallbackResult>(result))
+        << std::get<ListenerError>(result).message;
+    EXPECT_EQ(std::get<CallbackResult>(result), c.expected);
+    EXPECT_EQ(refused, c.refused);
+    browser.get();
+  }
 }
 
 TEST_F(CallbackListenerTest, NoRequestEndsTheWaitAtTheDeadline) {
