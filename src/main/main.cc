@@ -28,7 +28,11 @@ int main_program(const std::vector<std::string>& arguments) {
     return exit->status;
   }
   Result<JsonValue> outcome = run(std::get<Args>(std::move(parsed)));
-  if (!outcome) return print_error(outcome.error());
+  if (!outcome) {
+    const int status = print_error(outcome.error());
+    // An interrupted run keeps its own status once its line is written.
+    return status == kExitFailure ? outcome.error().exit_status : status;
+  }
   return print_result(*outcome);
 }
 

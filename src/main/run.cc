@@ -7,6 +7,7 @@
 
 #include "account/account_commands.h"
 #include "lists/list_commands.h"
+#include "main/terminal_per_id_observer.h"
 #include "platform/platform.h"
 #include "service/api_client.h"
 #include "service/http_trace.h"
@@ -19,6 +20,7 @@ namespace {
 Result<JsonValue> run_with_api(ApiClient& api, const Command& command) {
   struct Dispatch {
     ApiClient& api;
+    PerIdObserver& per_id;
     Result<JsonValue> operator()(const Lists&) { return run_lists(api); }
     Result<JsonValue> operator()(const CreateList& c) { return run_create_list(api, c); }
     Result<JsonValue> operator()(const RenameList& c) { return run_rename_list(api, c); }
@@ -27,15 +29,16 @@ Result<JsonValue> run_with_api(ApiClient& api, const Command& command) {
     Result<JsonValue> operator()(const Item& c) { return run_item(api, c); }
     Result<JsonValue> operator()(const Add& c) { return run_add(api, c); }
     Result<JsonValue> operator()(const Edit& c) { return run_edit(api, c); }
-    Result<JsonValue> operator()(const Check& c) { return run_check(api, c); }
-    Result<JsonValue> operator()(const Uncheck& c) { return run_uncheck(api, c); }
-    Result<JsonValue> operator()(const Delete& c) { return run_delete(api, c); }
+    Result<JsonValue> operator()(const Check& c) { return run_check(api, c, per_id); }
+    Result<JsonValue> operator()(const Uncheck& c) { return run_uncheck(api, c, per_id); }
+    Result<JsonValue> operator()(const Delete& c) { return run_delete(api, c, per_id); }
     // The account commands never reach here; run() sends them on first.
     Result<JsonValue> operator()(const Login&) { return CliError("login needs no API client"); }
     Result<JsonValue> operator()(const Logout&) { return CliError("logout needs no API client"); }
     Result<JsonValue> operator()(const Whoami&) { return CliError("whoami needs no API client"); }
   };
-  return std::visit(Dispatch{api}, command);
+  TerminalPerIdObserver per_id;
+  return std::visit(Dispatch{api, per_id}, command);
 }
 
 // TAVRIN_DEBUG holds words separated by commas; "http" traces each exchange

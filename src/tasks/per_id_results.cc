@@ -45,4 +45,11 @@ Result<JsonValue> PerIdResults::finish() && {
                   " refused: " + write_compact_json(entries_));
 }
 
+CliError PerIdResults::interrupted(std::size_t total) && {
+  const std::size_t done = entries_.as_array().size();
+  return CliError("interrupted after " + std::to_string(done) + " of " + std::to_string(total) +
+                      ": " + write_compact_json(entries_),
+                  kExitInterrupted);
+}
+
 }  // namespace tavrin

@@ -20,6 +20,10 @@ class PerIdResults {
   // The array when every id succeeded, else "{failed} of {total} refused: {results}".
   Result<JsonValue> finish() &&;
 
+  // The entries so far, when the user stopped the work before all `total` ids
+  // were sent: "interrupted after {done} of {total}: {results}", exit status 130.
+  CliError interrupted(std::size_t total) &&;
+
  private:
   JsonValue entries_ = JsonValue::array();
   std::size_t failed_ = 0;

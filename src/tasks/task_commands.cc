@@ -59,16 +59,16 @@ Result<JsonValue> run_edit(ApiRequester& api, const Edit& command) {
   return api.request(HttpMethod::kPatch, task_path(command.id), std::move(*body));
 }
 
-Result<JsonValue> run_check(ApiRequester& api, const Check& command) {
-  return set_completed(api, command.ids, true);
+Result<JsonValue> run_check(ApiRequester& api, const Check& command, PerIdObserver& observer) {
+  return set_completed(api, command.ids, true, observer);
 }
 
-Result<JsonValue> run_uncheck(ApiRequester& api, const Uncheck& command) {
-  return set_completed(api, command.ids, false);
+Result<JsonValue> run_uncheck(ApiRequester& api, const Uncheck& command, PerIdObserver& observer) {
+  return set_completed(api, command.ids, false, observer);
 }
 
 Result<JsonValue> run_delete(ApiRequester& api, const Delete& command,
-                             const DeletionConsent& consent) {
+                             const DeletionConsent& consent, PerIdObserver& observer) {
   Result<bool> ask_first = decide_confirmation(command.yes, consent.standard_input_is_terminal());
   if (!ask_first) return std::move(ask_first).error();
   if (*ask_first) {
@@ -79,7 +79,7 @@ Result<JsonValue> run_delete(ApiRequester& api, const Delete& command,
     }
     if (!consent.ask_yes_no(delete_question(labels))) return CliError("not deleted");
   }
-  return delete_tasks(api, command.ids);
+  return delete_tasks(api, command.ids, observer);
 }
 
 Result<JsonValue> run_items(ApiClient& api, const Items& command) {
@@ -102,19 +102,19 @@ Result<JsonValue> run_edit(ApiClient& api, const Edit& command) {
   return run_edit(requester, command);
 }
 
-Result<JsonValue> run_check(ApiClient& api, const Check& command) {
+Result<JsonValue> run_check(ApiClient& api, const Check& command, PerIdObserver& observer) {
   ApiClientRequester requester(api);
-  return run_check(requester, command);
+  return run_check(requester, command, observer);
 }
 
-Result<JsonValue> run_uncheck(ApiClient& api, const Uncheck& command) {
+Result<JsonValue> run_uncheck(ApiClient& api, const Uncheck& command, PerIdObserver& observer) {
   ApiClientRequester requester(api);
-  return run_uncheck(requester, command);
+  return run_uncheck(requester, command, observer);
 }
 
-Result<JsonValue> run_delete(ApiClient& api, const Delete& command) {
+Result<JsonValue> run_delete(ApiClient& api, const Delete& command, PerIdObserver& observer) {
   ApiClientRequester requester(api);
-  return run_delete(requester, command, terminal_consent());
+  return run_delete(requester, command, terminal_consent(), observer);
 }
 
 }  // namespace tavrin

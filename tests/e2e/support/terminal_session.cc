@@ -138,6 +138,8 @@ void TerminalSession::send_line(std::string_view line) {
 
 void TerminalSession::send_end_of_file() { type("\x04"); }
 
+void TerminalSession::send_interrupt() { type("\x03"); }
+
 CliResult TerminalSession::finish(std::chrono::milliseconds limit) {
   if (finished_) return result_;
   const auto deadline = std::chrono::steady_clock::now() + limit;

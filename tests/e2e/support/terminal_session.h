@@ -34,6 +34,8 @@ class TerminalSession {
   void send_line(std::string_view line);
   // Types the end-of-file key (Ctrl-D) at the start of a line.
   void send_end_of_file();
+  // Types the interrupt key (Ctrl-C): the terminal sends SIGINT to the program.
+  void send_interrupt();
 
   // Waits for the program to end (killing it after `limit`, which fails the
   // test). `err` of the result is everything the terminal showed.

@@ -50,5 +50,17 @@ TEST(PerIdResults, AnyFailureFailsWithEveryEntryAsCompactJson) {
             "{\"deleted\":true,\"id\":3}]");
 }
 
+TEST(PerIdResults, AnInterruptionNamesTheEntriesSoFarAndEndsWith130) {
+  PerIdResults results;
+  results.add_completed(3, object_of({{"title", "Milk"}}), true);
+  results.add_failed(5, CliError("Tavrin returned 404: Not found."));
+  const CliError error = std::move(results).interrupted(200);
+  EXPECT_EQ(error.message,
+            "interrupted after 2 of 200: [{\"completed\":true,\"id\":3,\"title\":\"Milk\"},"
+            "{\"error\":\"Tavrin returned 404: Not found.\",\"id\":5}]");
+  EXPECT_EQ(error.exit_status, kExitInterrupted);
+  EXPECT_EQ(CliError("1 of 3 refused: []").exit_status, 1);
+}
+
 }  // namespace
 }  // namespace tavrin
