@@ -11,6 +11,11 @@ if [[ "${TAVRIN_BROWSER_TESTS:-1}" == 1 ]]; then
   packages+=(chromium)
 fi
 
+# The libFuzzer targets (scripts/fuzz.sh): clang 14 with libc++ and its runtimes.
+if [[ "${TAVRIN_FUZZ_TESTS:-1}" == 1 ]]; then
+  packages+=(clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev)
+fi
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

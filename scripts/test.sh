@@ -22,3 +22,9 @@ run_suite build/release
 if [[ "${TAVRIN_WINDOWS_TESTS:-1}" == 1 ]]; then
   bash scripts/build-windows.sh
 fi
+
+# Fuzzing: each libFuzzer target of fuzz/ for a short, bounded time (clang
+# build in build/fuzz); any crash fails the run. TAVRIN_FUZZ_TESTS=0 leaves it out.
+if [[ "${TAVRIN_FUZZ_TESTS:-1}" == 1 ]]; then
+  bash scripts/fuzz.sh "${TAVRIN_FUZZ_SECONDS:-20}"
+fi
