@@ -1,0 +1,24 @@
+# Which libcurl the Linux build links.
+#
+# By default the small static libcurl that scripts/build-linux-curl.sh builds
+# from Debian's curl source (HTTP/1.1 and HTTPS through OpenSSL, nothing else),
+# when it is there: Debian's shared libcurl loads some thirty libraries and
+# initialises them at every start. TAVRIN_SYSTEM_CURL=ON links Debian's
+# libcurl instead, which apt keeps up to date; so does a machine without the
+# static build.
+option(TAVRIN_SYSTEM_CURL "Link the system's shared libcurl instead of the static one" OFF)
+set(TAVRIN_LINUX_CURL_PREFIX "/var/cache/tavrin-linux/curl"
+    CACHE PATH "Install prefix of the static libcurl scripts/build-linux-curl.sh builds")
+option(TAVRIN_STATIC_OPENSSL "Link OpenSSL statically into the static libcurl build" OFF)
+
+if(NOT TAVRIN_SYSTEM_CURL AND EXISTS "${TAVRIN_LINUX_CURL_PREFIX}/.complete")
+  set(CURL_DIR "${TAVRIN_LINUX_CURL_PREFIX}/lib/cmake/CURL" CACHE PATH "" FORCE)
+  set(OPENSSL_USE_STATIC_LIBS ${TAVRIN_STATIC_OPENSSL})
+  file(STRINGS "${TAVRIN_LINUX_CURL_PREFIX}/.complete" tavrin_curl_source LIMIT_COUNT 1)
+  message(STATUS "libcurl: static, ${tavrin_curl_source}, from ${TAVRIN_LINUX_CURL_PREFIX}")
+else()
+  # Forget a static build found before, and its CMake package.
+  unset(CURL_DIR CACHE)
+  set(CURL_NO_CURL_CMAKE ON)
+  message(STATUS "libcurl: the system's shared library")
+endif()
