@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds a small static libcurl for Linux from Debian's curl source, once per
 # machine: HTTP/1.1 and HTTPS through the system's OpenSSL, proxies and the URL
-# API, and nothing else (no HTTP/2, IDN, PSL, SSH, LDAP, compression, GSSAPI).
+# API, and no other library (no HTTP/2, IDN, PSL, SSH, LDAP, compression,
+# GSSAPI). The client allows only http and https at run time; the other
+# built-in protocols stay compiled in because the URL API knows a scheme (and
+# its default port) only when its protocol is, and the client parses a
+# redirect to, say, ftp:// in order to refuse it.
 # Debian's libcurl pulls in some thirty shared libraries and initialises all of
 # them at start-up; this one costs the program almost nothing to load.
 #
@@ -13,12 +17,14 @@
 set -euo pipefail
 cache=${TAVRIN_LINUX_CACHE:-/var/cache/tavrin-linux}
 prefix=$cache/curl
+# Raised whenever the options below change, so that every machine rebuilds.
+recipe=2
 
 if [[ "${1:-}" == --rebuild ]]; then
   rm -rf "$prefix" "$cache/src" "$cache/curl-build"
 fi
-if [[ -f $prefix/.complete ]]; then
-  echo "static libcurl: $(cat "$prefix/.complete") in $prefix"
+if [[ -f $prefix/.complete && $(sed -n 2p "$prefix/.complete") == "recipe $recipe" ]]; then
+  echo "static libcurl: $(head -n 1 "$prefix/.complete") in $prefix"
   exit 0
 fi
 
@@ -58,12 +64,12 @@ curl_source=$(dirname "$(compgen -G "$cache/src/curl-*/CMakeLists.txt" | head -n
 
 echo "Building a static libcurl from $curl_source (once per machine, a few minutes)" >&2
 rm -rf "$cache/curl-build" "$prefix"
-# HTTP_ONLY leaves http and https; the system's store is never read (the
-# program passes its own roots), so no bundle or folder is compiled in.
+# The system's store is never read (the program passes its own roots), so no
+# bundle or folder is compiled in.
 nice -n 10 cmake -S "$curl_source" -B "$cache/curl-build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
   -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
-  -DCURL_USE_OPENSSL=ON -DHTTP_ONLY=ON -DCURL_DISABLE_PROXY=OFF \
+  -DCURL_USE_OPENSSL=ON -DCURL_DISABLE_PROXY=OFF \
   -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DCURL_CA_FALLBACK=OFF \
   -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBPSL=OFF \
   -DCURL_USE_GSSAPI=OFF -DUSE_LIBRTMP=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \
@@ -72,5 +78,8 @@ nice -n 10 cmake -S "$curl_source" -B "$cache/curl-build" -G Ninja \
   -DENABLE_THREADED_RESOLVER=ON >"$cache/configure.log"
 nice -n 10 cmake --build "$cache/curl-build" -j 2 >"$cache/build.log"
 cmake --install "$cache/curl-build" >/dev/null
-basename "$(compgen -G "$cache/src/curl_*.dsc" | head -n1)" .dsc >"$prefix/.complete"
-echo "static libcurl: $(cat "$prefix/.complete") in $prefix"
+{
+  basename "$(compgen -G "$cache/src/curl_*.dsc" | head -n1)" .dsc
+  echo "recipe $recipe"
+} >"$prefix/.complete"
+echo "static libcurl: $(head -n 1 "$prefix/.complete") in $prefix"
