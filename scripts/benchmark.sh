@@ -156,18 +156,21 @@ write_answers
 start_nginx
 
 tls=$build_dir/bench-tls
-cli="$build_dir/src/main/tavrin-cli --token-file $work/token"
+program=$build_dir/src/main/tavrin-cli
+cli_argv=("$program" --token-file "$work/token")
+# The commands pairs.py runs are shell words, quoted.
+cli=$(printf '%q ' "${cli_argv[@]}")
 printf 'benchmark-token\n' >"$work/token"
 chmod 600 "$work/token"
 http="http://127.0.0.1:$http_port/api"
 https="https://127.0.0.1:$https_port/api"
 curl_options="-s -H 'Authorization: Token benchmark-token'"
-tls_curl_options="$curl_options --cacert $tls/roots.pem"
+tls_curl_options="$curl_options --cacert $(printf %q "$tls/roots.pem")"
 curl="curl $curl_options"
 tls_curl="curl $tls_curl_options"
 
 # The answers are what both sides print.
-$cli --server "$https" items --all >"$work/ours.json"
+"${cli_argv[@]}" --server "$https" items --all >"$work/ours.json"
 same_json "$work/ours.json" "$work/www/all.json" ||
   { echo "benchmark: tavrin-cli items --all did not print the answer" >&2; exit 1; }
 
@@ -185,21 +188,21 @@ done
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $runs alternating pairs a scenario;" \
   "libcurl: $(grep -q 'TAVRIN_SYSTEM_CURL:BOOL=ON' "$build_dir/CMakeCache.txt" && echo system || echo static)"
 printf '%-40s %12s %12s %8s\n' scenario tavrin-cli other ratio
-pair "-V / curl --version" 0.30 "$cli -V" "curl --version"
+pair "-V / curl --version" 0.30 "$(printf %q "$program") -V" "curl --version"
 pair "item, plain HTTP" 0.60 "$cli --server $http item 1000000" "$curl $http/todos/1000000/"
 pair "items, plain HTTP" 0.60 "$cli --server $http items" "$curl $http/todos/"
 pair "items, HTTPS" 0.80 "$cli --server $https items" "$tls_curl $https/todos/"
 pair "check 200 ids, plain HTTP" 1.00 "$cli --server $http check ${ids[*]}" "$patches"
 pair "check 200 ids, HTTPS" 1.00 "$cli --server $https check ${ids[*]}" "$tls_patches"
 : >"$work/tls-connections.log"
-$cli --server "$https" check "${ids[@]}" >/dev/null
+"${cli_argv[@]}" --server "$https" check "${ids[@]}" >/dev/null
 echo "  tavrin-cli check over HTTPS: $(sort -u "$work/tls-connections.log" | wc -l) TLS connection(s) for 200 requests"
 pair "items --all, $tasks tasks / curl | jq" 0.25 "$cli --server $http items --all" \
   "$curl $http/todos/?scope=all | jq ."
 
 peaks=()
 for _ in $(seq "$runs"); do
-  /usr/bin/time -f %M -o "$work/peak" $cli --server "$http" items --all >/dev/null
+  /usr/bin/time -f %M -o "$work/peak" "${cli_argv[@]}" --server "$http" items --all >/dev/null
   peaks+=("$(tail -n 1 "$work/peak")")
 done
 peak_kb=$(printf '%s\n' "${peaks[@]}" | sort -n | sed -n "$((runs / 2 + 1))p")
