@@ -18,7 +18,7 @@ set -euo pipefail
 cache=${TAVRIN_LINUX_CACHE:-/var/cache/tavrin-linux}
 prefix=$cache/curl
 # Raised whenever the options below change, so that every machine rebuilds.
-recipe=2
+recipe=3
 
 if [[ "${1:-}" == --rebuild ]]; then
   rm -rf "$prefix" "$cache/src" "$cache/curl-build"
@@ -65,11 +65,12 @@ curl_source=$(dirname "$(compgen -G "$cache/src/curl-*/CMakeLists.txt" | head -n
 echo "Building a static libcurl from $curl_source (once per machine, a few minutes)" >&2
 rm -rf "$cache/curl-build" "$prefix"
 # The system's store is never read (the program passes its own roots), so no
-# bundle or folder is compiled in.
+# bundle or folder is compiled in; nor is openssl.cnf, which the program does
+# not need and whose reading costs every start that uses the network.
 nice -n 10 cmake -S "$curl_source" -B "$cache/curl-build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
   -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
-  -DCURL_USE_OPENSSL=ON -DCURL_DISABLE_PROXY=OFF \
+  -DCURL_USE_OPENSSL=ON -DCURL_DISABLE_OPENSSL_AUTO_LOAD_CONFIG=ON -DCURL_DISABLE_PROXY=OFF \
   -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DCURL_CA_FALLBACK=OFF \
   -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBPSL=OFF \
   -DCURL_USE_GSSAPI=OFF -DUSE_LIBRTMP=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \
