@@ -1,124 +1,213 @@
 #!/usr/bin/env bash
-# Times printing a large task listing: `tavrin-cli items` against `curl | jq .`
-# on the same answer, served from 127.0.0.1. Prints wall time and peak memory
-# of both and their ratios; it judges nothing.
+# Times tavrin-cli against curl (and curl | jq .) on the same requests, answered
+# by nginx on 127.0.0.1 from canned answers, over plain HTTP and over HTTPS with
+# a test certificate. Each scenario runs in alternating pairs; its line shows
+# the median times, the median of the pairs' ratios (ours / other) and the goal.
+# Run it by hand on a quiet machine; the test command does not run it.
 #
-# Settings (environment): TAVRIN_BENCH_BUILD_DIR (default build/bench),
-# TAVRIN_BENCH_TASKS (50000), TAVRIN_BENCH_RUNS (5, the median is shown).
+# Settings (environment):
+#   TAVRIN_BENCH_BUILD_DIR   the Release build timed   (default build/bench)
+#   TAVRIN_BENCH_CMAKE_ARGS  more configure arguments, e.g. -DTAVRIN_SYSTEM_CURL=ON
+#   TAVRIN_BENCH_RUNS        pairs per scenario        (default 7)
+#   TAVRIN_BENCH_TASKS       tasks in the large answer (default 50000)
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${TAVRIN_BENCH_BUILD_DIR:-$repo/build/bench}
+runs=${TAVRIN_BENCH_RUNS:-7}
 tasks=${TAVRIN_BENCH_TASKS:-50000}
-runs=${TAVRIN_BENCH_RUNS:-5}
+read -r -a extra_cmake_args <<<"${TAVRIN_BENCH_CMAKE_ARGS:-}"
 
 install_missing() {
-  local missing=()
-  command -v curl >/dev/null || missing+=(curl)
-  command -v jq >/dev/null || missing+=(jq)
-  [[ -x /usr/bin/time ]] || missing+=(time)
+  local missing=() package status
+  for package in curl jq time nginx-light openssl python3; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+  done
   ((${#missing[@]} == 0)) && return
   echo "Installing: ${missing[*]}" >&2
   local sudo_prefix=()
   [[ $(id -u) == 0 ]] || sudo_prefix=(sudo)
   DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
 }
 
-# Builds Release; the client needs the whole program, json_bench only the JSON layer.
-build() {
-  local build_type
-  build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
-  if [[ "$build_type" != Release ]]; then
-    cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF >/dev/null
+# A test root and a certificate for 127.0.0.1 it signs, kept with the build so
+# that the roots built into the program stay the same from run to run.
+make_certificates() {
+  local tls=$build_dir/bench-tls
+  mkdir -p "$tls"
+  if [[ -f $tls/server.pem ]] && openssl x509 -checkend 86400 -noout -in "$tls/server.pem" >/dev/null; then
+    return
   fi
-  cmake --build "$build_dir" -j "$(nproc)" --target json_bench >/dev/null
-  client_built=1
-  cmake --build "$build_dir" -j "$(nproc)" --target tavrin-cli >"$work/build.log" 2>&1 ||
-    client_built=0
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 365 \
+    -subj "/CN=tavrin-cli benchmark root" -keyout "$tls/root.key" -out "$tls/root.pem" 2>/dev/null
+  openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+    -subj "/CN=127.0.0.1" -keyout "$tls/server.key" -out "$tls/server.csr" 2>/dev/null
+  openssl x509 -req -in "$tls/server.csr" -CA "$tls/root.pem" -CAkey "$tls/root.key" \
+    -CAcreateserial -days 30 -out "$tls/server.pem" 2>/dev/null \
+    -extfile <(printf '%s\n' "subjectAltName=IP:127.0.0.1" "basicConstraints=critical,CA:FALSE" \
+      "keyUsage=critical,digitalSignature" "extendedKeyUsage=serverAuth")
+  cat /etc/ssl/certs/ca-certificates.crt "$tls/root.pem" >"$tls/roots.pem.new"
+  cmp -s "$tls/roots.pem.new" "$tls/roots.pem" 2>/dev/null || mv "$tls/roots.pem.new" "$tls/roots.pem"
+  rm -f "$tls/roots.pem.new"
+}
+
+build() {
+  bash "$repo/scripts/build-linux-curl.sh"
+  cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF \
+    -DTAVRIN_ROOT_CERTIFICATES="$build_dir/bench-tls/roots.pem" "${extra_cmake_args[@]}" >/dev/null
+  nice cmake --build "$build_dir" -j 2 --target tavrin-cli >"$work/build.log" 2>&1 ||
+    { tail -n 20 "$work/build.log" >&2; exit 1; }
+}
+
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+write_answers() {
+  mkdir -p "$work/www"
+  python3 "$repo/scripts/bench/make_tasks.py" "$work/www/all.json" --tasks "$tasks"
+  python3 "$repo/scripts/bench/make_tasks.py" "$work/www/few.json" --tasks 5
+  python3 -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1]))[0]), end="")' \
+    "$work/www/few.json" >"$work/www/one.json"
+}
+
+# Listens on 127.0.0.1 only; one process, stopped by the trap.
+start_nginx() {
+  http_port=$(free_port)
+  https_port=$(free_port)
+  local tls=$build_dir/bench-tls
+  mkdir -p "$work/nginx-temp"
+  cat >"$work/routes.conf" <<EOF
+root $work/www;
+location = /api/todos/ {
+  if (\$arg_scope = all) { rewrite ^ /all.json last; }
+  rewrite ^ /few.json last;
+}
+location ~ ^/api/todos/(?<task_id>[0-9]+)/\$ {
+  if (\$request_method = PATCH) {
+    return 200 '{"id":\$task_id,"title":"Buy milk","notes":"","category":null,"priority":1,"due_date":null,"due_time":null,"estimated_minutes":null,"completed":true,"progress":0,"reminders":[],"attachments":[],"shared_with":[],"owner":1}';
+  }
+  rewrite ^ /one.json last;
+}
+EOF
+  cat >"$work/nginx.conf" <<EOF
+daemon off;
+master_process off;
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log warn;
+events { worker_connections 256; }
+http {
+  types { }
+  default_type application/json;
+  access_log off;
+  client_body_temp_path $work/nginx-temp;
+  keepalive_requests 100000;
+  log_format connections '\$connection';
+  server {
+    listen 127.0.0.1:$http_port;
+    include $work/routes.conf;
+  }
+  server {
+    listen 127.0.0.1:$https_port ssl;
+    ssl_certificate $tls/server.pem;
+    ssl_certificate_key $tls/server.key;
+    access_log $work/tls-connections.log connections;
+    include $work/routes.conf;
+  }
+}
+EOF
+  nginx -p "$work" -c "$work/nginx.conf" -e "$work/nginx-error.log" &
+  nginx_pid=$!
+  for _ in $(seq 50); do
+    curl -sf -o /dev/null "http://127.0.0.1:$http_port/api/todos/" && return
+    sleep 0.1
+  done
+  echo "benchmark: nginx did not start:" >&2
+  cat "$work/nginx-error.log" >&2
+  exit 1
 }
 
 cleanup() {
-  [[ -n "${server_pid:-}" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  if [[ -n "${nginx_pid:-}" ]]; then
+    kill "$nginx_pid" 2>/dev/null || true
+    wait "$nginx_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
-}
-
-start_server() {
-  python3 "$repo/scripts/bench/serve.py" "$work/www" "$work/port" &
-  server_pid=$!
-  for _ in $(seq 100); do
-    [[ -s "$work/port" ]] && break
-    sleep 0.1
-  done
-  [[ -s "$work/port" ]] || { echo "benchmark: the answer server did not start" >&2; exit 1; }
-  port=$(cat "$work/port")
-}
-
-# Prints "SECONDS KILOBYTES": the median wall time and the median peak resident
-# set of $runs runs of the shell command $1, its output thrown away. For a
-# pipeline the peak is that of its largest process.
-measure() {
-  local command=$1 times=() peaks=() start end
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    /usr/bin/time -f %M -o "$work/peak" bash -c "$command" >/dev/null
-    end=$(date +%s%N)
-    times+=("$(((end - start) / 1000))")
-    peaks+=("$(tail -n 1 "$work/peak")")
-  done
-  local middle=$((runs / 2))
-  local time_us peak_kb
-  time_us=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$((middle + 1))p")
-  peak_kb=$(printf '%s\n' "${peaks[@]}" | sort -n | sed -n "$((middle + 1))p")
-  echo "$time_us $peak_kb"
 }
 
 same_json() {
   python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1], encoding="utf-8")) != json.load(open(sys.argv[2], encoding="utf-8")))' "$1" "$2"
 }
 
+pair() {
+  python3 "$repo/scripts/bench/pairs.py" --runs "$runs" --label "$1" --goal "$2" "$3" "$4"
+}
+
 install_missing
 work=$(mktemp -d)
 trap cleanup EXIT
+make_certificates
 build
+write_answers
+start_nginx
 
-answer="$work/www/api/todos/index.html"
-mkdir -p "$(dirname "$answer")"
-python3 "$repo/scripts/bench/make_tasks.py" "$answer" --tasks "$tasks"
+tls=$build_dir/bench-tls
+program=$build_dir/src/main/tavrin-cli
+cli_argv=("$program" --token-file "$work/token")
+# The commands pairs.py runs are shell words, quoted.
+cli=$(printf '%q ' "${cli_argv[@]}")
 printf 'benchmark-token\n' >"$work/token"
 chmod 600 "$work/token"
-start_server
-url="http://127.0.0.1:$port/api/todos/"
-curl -sf "$url" | cmp -s - "$answer" || { echo "benchmark: the server's answer differs" >&2; exit 1; }
+http="http://127.0.0.1:$http_port/api"
+https="https://127.0.0.1:$https_port/api"
+curl_options="-s -H 'Authorization: Token benchmark-token'"
+tls_curl_options="$curl_options --cacert $(printf %q "$tls/roots.pem")"
+curl="curl $curl_options"
+tls_curl="curl $tls_curl_options"
 
-cli="$build_dir/src/main/tavrin-cli"
-client_command="'$cli' --server 'http://127.0.0.1:$port/api' --token-file '$work/token' items"
-ours_label="tavrin-cli items"
-if ((client_built == 0)); then
-  echo "note: tavrin-cli did not build; the end of the build log:" >&2
-  tail -n 5 "$work/build.log" >&2
-fi
-if ((client_built == 0)) || ! bash -c "$client_command" >"$work/ours.json" 2>"$work/ours.err" ||
-  ! same_json "$work/ours.json" "$answer"; then
-  echo "note: tavrin-cli items did not print the answer; timing the JSON layer alone:" \
-    "json_bench reads the answer from a file, parses and prints it" >&2
-  client_command="'$build_dir/src/json/json_bench' '$answer'"
-  ours_label="json_bench (parse + print)"
-  bash -c "$client_command" >"$work/ours.json"
-  same_json "$work/ours.json" "$answer" || { echo "benchmark: json_bench changed the data" >&2; exit 1; }
-fi
-jq_command="curl -s '$url' | jq ."
-bash -c "$jq_command" >"$work/jq.json"
-same_json "$work/jq.json" "$answer" || { echo "benchmark: curl | jq did not print the answer" >&2; exit 1; }
+# The answers are what both sides print.
+"${cli_argv[@]}" --server "$https" items --all >"$work/ours.json"
+same_json "$work/ours.json" "$work/www/all.json" ||
+  { echo "benchmark: tavrin-cli items --all did not print the answer" >&2; exit 1; }
 
-read -r ours_us ours_kb < <(measure "$client_command")
-read -r jq_us jq_kb < <(measure "$jq_command")
+# curl sends the same 200 requests one after the other in one process.
+ids=()
+patches="curl" tls_patches="curl"
+patch="-X PATCH -H 'Content-Type: application/json' -d '{\"completed\":true}'"
+for id in $(seq 1000000 1000199); do
+  ((${#ids[@]} == 0)) || { patches+=" --next"; tls_patches+=" --next"; }
+  ids+=("$id")
+  patches+=" $curl_options $patch $http/todos/$id/"
+  tls_patches+=" $tls_curl_options $patch $https/todos/$id/"
+done
 
-awk -v tasks="$tasks" -v bytes="$(stat -c %s "$answer")" -v runs="$runs" \
-  -v ours="$ours_label" -v ours_us="$ours_us" -v ours_kb="$ours_kb" \
-  -v jq_us="$jq_us" -v jq_kb="$jq_kb" 'BEGIN {
-    printf "answer: %d tasks, %.1f MB; median of %d runs each\n", tasks, bytes / 1e6, runs
-    printf "%-28s %8.3f s %8.1f MB peak RSS\n", ours, ours_us / 1e6, ours_kb / 1024
-    printf "%-28s %8.3f s %8.1f MB peak RSS\n", "curl | jq .", jq_us / 1e6, jq_kb / 1024
-    printf "ratio ours / jq: time %.2f, peak RSS %.2f\n", ours_us / jq_us, ours_kb / jq_kb
-  }'
+echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $runs alternating pairs a scenario;" \
+  "libcurl: $(grep -q 'TAVRIN_SYSTEM_CURL:BOOL=ON' "$build_dir/CMakeCache.txt" && echo system || echo static)"
+printf '%-40s %12s %12s %8s\n' scenario tavrin-cli other ratio
+pair "-V / curl --version" 0.30 "$(printf %q "$program") -V" "curl --version"
+pair "item, plain HTTP" 0.60 "$cli --server $http item 1000000" "$curl $http/todos/1000000/"
+pair "items, plain HTTP" 0.60 "$cli --server $http items" "$curl $http/todos/"
+pair "items, HTTPS" 0.80 "$cli --server $https items" "$tls_curl $https/todos/"
+pair "check 200 ids, plain HTTP" 1.00 "$cli --server $http check ${ids[*]}" "$patches"
+pair "check 200 ids, HTTPS" 1.00 "$cli --server $https check ${ids[*]}" "$tls_patches"
+: >"$work/tls-connections.log"
+"${cli_argv[@]}" --server "$https" check "${ids[@]}" >/dev/null
+echo "  tavrin-cli check over HTTPS: $(sort -u "$work/tls-connections.log" | wc -l) TLS connection(s) for 200 requests"
+pair "items --all, $tasks tasks / curl | jq" 0.25 "$cli --server $http items --all" \
+  "$curl $http/todos/?scope=all | jq ."
+
+peaks=()
+for _ in $(seq "$runs"); do
+  /usr/bin/time -f %M -o "$work/peak" "${cli_argv[@]}" --server "$http" items --all >/dev/null
+  peaks+=("$(tail -n 1 "$work/peak")")
+done
+peak_kb=$(printf '%s\n' "${peaks[@]}" | sort -n | sed -n "$((runs / 2 + 1))p")
+awk -v kb="$peak_kb" -v bytes="$(stat -c %s "$work/www/all.json")" 'BEGIN {
+  ratio = kb * 1024 / bytes
+  printf "%-40s %9.1f MB %9.1f MB %7.2fx   goal <= 2.00x  %s\n", "peak memory of items --all / answer",
+    kb / 1024, bytes / 1048576, ratio, ratio <= 2 ? "meets" : "misses"
+}'

@@ -7,6 +7,10 @@ packages=(
   libcurl4-openssl-dev libssl-dev rapidjson-dev libgtest-dev libcpp-httplib-dev
   ca-certificates clang-format python3 curl
 )
+# --- static libcurl for Linux (scripts/build-linux-curl.sh) ---
+# Ninja builds it; dpkg-dev unpacks Debian's curl source.
+packages+=(ninja-build dpkg-dev)
+# --- end of static libcurl ---
 if [[ "${TAVRIN_BROWSER_TESTS:-1}" == 1 ]]; then
   packages+=(chromium)
 fi

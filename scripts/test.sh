@@ -7,6 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
 
+# --- static libcurl for Linux, once per machine (a few minutes the first time) ---
+# Both builds below link it; -DTAVRIN_SYSTEM_CURL=ON would link Debian's instead.
+bash scripts/build-linux-curl.sh
+# --- end of static libcurl ---
+
 jobs=$(nproc)
 run_suite() {
   local dir=$1
