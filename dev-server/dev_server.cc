@@ -76,6 +76,22 @@ bool matches(const Script& script, const RecordedRequest& request) {
   return script.path == (with_query ? request.target : request.path());
 }
 
+// The body in pieces with a pause before each, its length announced up front.
+void send_trickled_reply(const Reply& reply, std::chrono::milliseconds spread,
+                         httplib::Response& response) {
+  constexpr std::size_t kPieces = 10;
+  response.status = reply.status;
+  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+  const std::size_t piece = std::max<std::size_t>(1, reply.body.size() / kPieces);
+  response.set_content_provider(reply.body.size(), reply.content_type.c_str(),
+                                [body = reply.body, piece, pause = spread / kPieces](
+                                    std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                  std::this_thread::sleep_for(pause);
+                                  return sink.write(body.data() + offset,
+                                                    std::min(piece, body.size() - offset));
+                                });
+}
+
 void send_reply(const Reply& reply, httplib::Response& response) {
   response.status = reply.status;
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
@@ -181,7 +197,11 @@ void DevServer::Impl::handle(const httplib::Request& request, httplib::Response&
     }
     reply = Reply{scripted->status, scripted->content_type, scripted->body, scripted->headers};
   }
-  send_reply(reply, response);
+  if (scripted && scripted->trickle.count() > 0) {
+    send_trickled_reply(reply, scripted->trickle, response);
+  } else {
+    send_reply(reply, response);
+  }
   // The path only: queries of the sign-in page carry the state.
   if (log)
     std::fprintf(stderr, "%s %s %d\n", record.method.c_str(), record.path().c_str(), reply.status);

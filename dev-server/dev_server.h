@@ -48,6 +48,8 @@ struct ScriptedAnswer {
   std::vector<std::pair<std::string, std::string>> headers;
   std::chrono::milliseconds delay{0};  // waited before answering
   bool close_without_answer = false;   // the connection is dropped, nothing is sent
+  // The body sent in ten pieces spread over this time, as a slow network brings it.
+  std::chrono::milliseconds trickle{0};
 
   static ScriptedAnswer json(int status, std::string body);
   static ScriptedAnswer text(int status, std::string body);  // text/plain

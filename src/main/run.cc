@@ -1,5 +1,6 @@
 #include "main/run.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "account/account_commands.h"
 #include "lists/list_commands.h"
+#include "main/slow_reply_line.h"
 #include "main/terminal_per_id_observer.h"
 #include "platform/platform.h"
 #include "service/api_client.h"
@@ -38,7 +40,11 @@ Result<JsonValue> run_with_api(ApiClient& api, const Command& command) {
     Result<JsonValue> operator()(const Whoami&) { return CliError("whoami needs no API client"); }
   };
   TerminalPerIdObserver per_id;
-  return std::visit(Dispatch{api, per_id}, command);
+  SlowReplyLine slow_reply(per_id);
+  api.set_progress_listener([&slow_reply](std::uint64_t bytes) { slow_reply.received(bytes); });
+  Result<JsonValue> result = std::visit(Dispatch{api, per_id}, command);
+  api.set_progress_listener(nullptr);
+  return result;
 }
 
 // TAVRIN_DEBUG holds words separated by commas; "http" traces each exchange

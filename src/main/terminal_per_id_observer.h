@@ -26,6 +26,8 @@ class TerminalPerIdObserver final : public PerIdObserver {
 
   // How much of the reply in flight has arrived, for a slow one.
   void received(std::uint64_t bytes);
+  // Whether the progress line is on the terminal now.
+  bool shows_progress() const { return line_.has_value(); }
 
  private:
   bool working_ = false;

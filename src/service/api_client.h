@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/args.h"
 #include "base/result.h"
@@ -27,6 +30,11 @@ class ApiClient {
   // response body for url ({url})" when the body did not arrive in full.
   Result<JsonValue> request(HttpMethod method, std::string_view path,
                             std::optional<JsonValue> body = std::nullopt);
+
+  // Hears how much of each reply body has arrived, for a display of progress.
+  void set_progress_listener(std::function<void(std::uint64_t bytes_received)> listener) {
+    http_->set_progress_listener(std::move(listener));
+  }
 
  private:
   std::string server_;

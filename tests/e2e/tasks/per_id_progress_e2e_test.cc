@@ -231,3 +231,36 @@ TEST_F(PerIdProgressE2eTest, CtrlCBeforeTheFirstRequestEndsTheRunAsAlways) {
 
 }  // namespace
 }  // namespace tavrin::e2e
+
+namespace tavrin::e2e {
+namespace {
+
+// A reply whose body takes a while to arrive shows how much has come, on a
+// terminal only, and the line is gone before the result.
+class SlowReplyE2eTest : public ServiceRunTest {};
+
+TEST_F(SlowReplyE2eTest, ATerminalShowsTheBytesOfASlowReplyErasedBeforeTheResult) {
+  if (tavrin_cli_is_windows()) GTEST_SKIP() << "no terminal standard error under wine";
+  dev::ScriptedAnswer slow = dev::ScriptedAnswer::json(200, "[" + std::string(4000, ' ') + "]");
+  slow.trickle = std::chrono::milliseconds(1500);
+  server_.script("GET", "/api/todos/", slow);
+  auto terminal = run_on_terminal({"items", "--all"});
+  const CliResult result = terminal->finish();
+  ASSERT_EQ(result.status, 0) << result;
+  EXPECT_EQ(result.out, "[]\n");
+  EXPECT_NE(result.err.find(" received"), std::string::npos) << result;
+  EXPECT_TRUE(result.err.ends_with("\r\x1b[2K")) << result;
+}
+
+TEST_F(SlowReplyE2eTest, AScriptSeesNothingOfASlowReply) {
+  dev::ScriptedAnswer slow = dev::ScriptedAnswer::json(200, "[" + std::string(4000, ' ') + "]");
+  slow.trickle = std::chrono::milliseconds(1500);
+  server_.script("GET", "/api/todos/", slow);
+  const CliResult result = run({"items", "--all"});
+  ASSERT_EQ(result.status, 0) << result;
+  EXPECT_EQ(result.out, "[]\n");
+  EXPECT_EQ(result.err, "");
+}
+
+}  // namespace
+}  // namespace tavrin::e2e
