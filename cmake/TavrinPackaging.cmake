@@ -1,4 +1,5 @@
-# Packages made with cpack from an installed tree (scripts/package.sh makes both):
+# Packages made with cpack from an installed tree (scripts/package.sh makes both
+# into dist/):
 #   Linux:   a Debian package, tavrin-cli_<version>_<arch>.deb, whose Depends
 #            dpkg-shlibdeps works out from the program's shared libraries;
 #   Windows: tavrin-cli-<version>-win64.zip with tavrin-cli.exe, README.md and
@@ -16,7 +17,6 @@ set(CPACK_PACKAGE_DESCRIPTION
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_CONTACT "tavrin-cli maintainers <tavrin-cli@users.noreply.github.com>")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_OUTPUT_FILE_PREFIX "${PROJECT_SOURCE_DIR}/dist")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 if(WIN32)

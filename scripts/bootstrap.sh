@@ -11,6 +11,11 @@ if [[ "${TAVRIN_BROWSER_TESTS:-1}" == 1 ]]; then
   packages+=(chromium)
 fi
 
+# --- installing and packaging ---------------------------------------------------
+# The shells and groff check the generated completions and manual page;
+# dpkg-dev (dpkg-shlibdeps) works out the .deb's Depends; unzip opens the .zip.
+packages+=(zsh fish groff dpkg-dev unzip)
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

@@ -26,7 +26,7 @@ fi
 [[ -x $prefix/bin/tavrin-cli ]] || { echo "FAIL: bin/tavrin-cli is not executable" >&2; exit 1; }
 version=$("$prefix/bin/tavrin-cli" -V)
 [[ $version == "tavrin-cli "* ]] || { echo "FAIL: -V printed '$version'" >&2; exit 1; }
-if [[ $build_type == Release ]] && readelf -S "$prefix/bin/tavrin-cli" | grep -q '\.symtab'; then
+if [[ $build_type == Release && $(readelf -S "$prefix/bin/tavrin-cli") == *.symtab* ]]; then
   echo "FAIL: the Release install of bin/tavrin-cli is not stripped" >&2
   exit 1
 fi
