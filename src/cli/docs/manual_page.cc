@@ -160,7 +160,7 @@ help and error texts carry no emphasis.
 .B TAVRIN_DEBUG
 When set to
 .BR http ,
-a trace of each request and its answer is written to standard error.
+a trace of the HTTP requests is written to standard error.
 .TP
 .BR COMPUTERNAME ", " HOSTNAME
 The computer's name in the device label that
@@ -207,7 +207,7 @@ The result could not be written, for example because standard output was closed.
 .B uncheck
 or
 .B delete
-was interrupted; the tasks handled before stay handled.
+was interrupted (Ctrl+C) before it handled every task.
 )";
 
 constexpr std::string_view kExamples = R"(Sign in, then show every list:
