@@ -45,7 +45,9 @@ std::string option_spec(const CommandSpec& scope, const ArgumentSpec& option) {
   for (std::string_view id : option.excludes) {
     if (const ArgumentSpec* other = scope.find_id(id)) excluded.push_back(long_option(*other));
   }
+  // An option without a help text gets no brackets at all.
   const std::string help = bracket_text(option.help);
+  const std::string described = help.empty() ? "" : "[" + help + "]";
   if (option.is_generated()) {
     // Help and version end the run: nothing else is offered beside them.
     const std::string names =
@@ -55,9 +57,9 @@ std::string option_spec(const CommandSpec& scope, const ArgumentSpec& option) {
   std::string spec = excluded.empty() ? "" : "(" + joined(excluded, " ") + ")";
   spec += long_option(option);
   if (option.takes_value()) {
-    spec += "=[" + help + "]:" + std::string(option.value_name) + ":" + value_action(option);
+    spec += "=" + described + ":" + std::string(option.value_name) + ":" + value_action(option);
   } else {
-    spec += "[" + help + "]";
+    spec += described;
   }
   return single_quoted(spec);
 }
