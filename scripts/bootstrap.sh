@@ -20,6 +20,11 @@ if [[ "${TAVRIN_FUZZ_TESTS:-1}" == 1 ]]; then
   packages+=(clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev)
 fi
 
+# --- installing and packaging ---------------------------------------------------
+# The shells and groff check the generated completions and manual page;
+# dpkg-dev (dpkg-shlibdeps) works out the .deb's Depends; unzip opens the .zip.
+packages+=(zsh fish groff dpkg-dev unzip)
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

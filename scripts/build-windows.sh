@@ -122,7 +122,7 @@ linux_only=(
 )
 # Certificate checks are in the Linux unit tests only: wine's Schannel accepts
 # certificates that Windows refuses.
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$native" -j "$jobs"
 exclude=$(IFS='|'; echo "${linux_only[*]}")
 TAVRIN_E2E_CLI="$(command -v wine) $build/tests/e2e/wine/tavrin-e2e-launcher.exe $exe" \

@@ -9,7 +9,7 @@
 # The demo's token goes to a throwaway file, never to your own token file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TAVRIN_BROWSER_TESTS=0 bash scripts/bootstrap.sh
+TAVRIN_BROWSER_TESTS=0 TAVRIN_FUZZ_TESTS=0 bash scripts/bootstrap.sh
 bash scripts/build-linux-curl.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)" --target tavrin-cli tavrin-dev-server >/dev/null

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/args.h"
+#include "cli/program_version.h"
 
 namespace tavrin {
 namespace {
@@ -135,8 +136,8 @@ std::vector<CommandSpec> commands() {
 }  // namespace
 
 const ProgramSpec& tavrin_grammar() {
-  static const ProgramSpec program{"tavrin-cli", "0.8.0", "Lists and tasks in Tavrin", top_level(),
-                                   commands()};
+  static const ProgramSpec program{"tavrin-cli", kProgramVersion, "Lists and tasks in Tavrin",
+                                   top_level(), commands()};
   return program;
 }
 

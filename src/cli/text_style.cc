@@ -1,6 +1,20 @@
 #include "cli/text_style.h"
 
+#include "platform/platform.h"
+
 namespace tavrin {
+
+bool emphasis_wanted(bool on_terminal, const std::optional<std::string>& no_color,
+                     const std::optional<std::string>& term) {
+  if (!on_terminal) return false;
+  if (no_color && !no_color->empty()) return false;
+  return !(term && *term == "dumb");
+}
+
+bool emphasis_wanted(bool on_terminal) {
+  return emphasis_wanted(on_terminal, platform::environment_variable("NO_COLOR"),
+                         platform::environment_variable("TERM"));
+}
 
 std::string TextStyle::wrap(std::string_view start, std::string_view text) const {
   if (!on_terminal_ || text.empty()) return std::string(text);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/text_style.h"
 #include "main/main_program.h"
 #include "main/output.h"
 #include "main/run.h"
@@ -13,8 +14,9 @@ namespace tavrin {
 
 int main_program(const std::vector<std::string>& arguments) {
   platform::ignore_broken_pipe_signal();
-  const TerminalStreams terminals{platform::standard_output_is_terminal(),
-                                  platform::standard_error_is_terminal()};
+  // Help and usage errors carry emphasis on a terminal, unless NO_COLOR or TERM=dumb asks not to.
+  const TerminalStreams terminals{emphasis_wanted(platform::standard_output_is_terminal()),
+                                  emphasis_wanted(platform::standard_error_is_terminal())};
   auto parsed = parse_command_line(arguments, terminals);
   if (auto* exit = std::get_if<CommandLineExit>(&parsed)) {
     auto error = exit->to_standard_error ? platform::write_standard_error(exit->text)

@@ -64,24 +64,40 @@ void drain(std::array<int, 2> fds, std::array<std::string*, 2> into, pid_t pid) 
   close_if_open(fds[1]);
 }
 
-// Runs the binary with `argv` (argv[0] included, as the program will see it).
-// Standard input is /dev/null; standard output is a pipe, or a pseudo-terminal
-// when `stdout_on_terminal`.
+// Which standard stream is a pseudo-terminal; the others are pipes.
+enum class OnTerminal { kNeither, kStandardOutput, kStandardError };
+
+// This process's environment without the variables that turn emphasis off, plus `extra`.
+std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable(*entry);
+    if (variable.rfind("NO_COLOR=", 0) == 0 || variable.rfind("TERM=", 0) == 0) continue;
+    variables.push_back(variable);
+  }
+  variables.insert(variables.end(), extra.begin(), extra.end());
+  return variables;
+}
+
+// Runs the binary with `argv` (argv[0] included, as the program will see it) and
+// `environment` added to this process's own. Standard input is /dev/null.
 Outcome run_program(const std::string& path, const std::vector<std::string>& argv,
-                    bool stdout_on_terminal = false) {
+                    OnTerminal on_terminal = OnTerminal::kNeither,
+                    const std::vector<std::string>& environment = {}) {
+  const bool stdout_on_terminal = on_terminal == OnTerminal::kStandardOutput;
+  const bool stderr_on_terminal = on_terminal == OnTerminal::kStandardError;
   Outcome result;
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
   int terminal = -1;
-  if (pipe2(err, O_CLOEXEC) != 0) return result;
   std::string terminal_name;
-  if (stdout_on_terminal) {
+  if (on_terminal != OnTerminal::kNeither) {
     terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return result;
     terminal_name = ptsname(terminal);
-  } else if (pipe2(out, O_CLOEXEC) != 0) {
-    return result;
   }
+  if (!stderr_on_terminal && pipe2(err, O_CLOEXEC) != 0) return result;
+  if (!stdout_on_terminal && pipe2(out, O_CLOEXEC) != 0) return result;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -91,12 +107,23 @@ Outcome run_program(const std::string& path, const std::vector<std::string>& arg
   } else {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   }
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  if (stderr_on_terminal) {
+    posix_spawn_file_actions_addopen(&actions, 2, terminal_name.c_str(), O_RDWR | O_NOCTTY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  }
   std::vector<char*> raw;
   for (const std::string& word : argv) raw.push_back(const_cast<char*>(word.c_str()));
   raw.push_back(nullptr);
+  const std::vector<std::string> variables = environment_with(environment);
+  std::vector<char*> raw_environment;
+  for (const std::string& variable : variables) {
+    raw_environment.push_back(const_cast<char*>(variable.c_str()));
+  }
+  raw_environment.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, raw.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, path.c_str(), &actions, nullptr, raw.data(), raw_environment.data());
   posix_spawn_file_actions_destroy(&actions);
   close_if_open(out[1]);
   close_if_open(err[1]);
@@ -107,16 +134,18 @@ Outcome run_program(const std::string& path, const std::vector<std::string>& arg
     close_if_open(terminal);
     return result;
   }
-  drain({stdout_on_terminal ? terminal : out[0], err[0]}, {&result.out, &result.err}, pid);
+  drain({stdout_on_terminal ? terminal : out[0], stderr_on_terminal ? terminal : err[0]},
+        {&result.out, &result.err}, pid);
   int status = 0;
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
 
-Outcome run_cli(std::vector<std::string> words, bool stdout_on_terminal = false) {
+Outcome run_cli(std::vector<std::string> words, OnTerminal on_terminal = OnTerminal::kNeither,
+                const std::vector<std::string>& environment = {}) {
   words.insert(words.begin(), TAVRIN_CLI_PATH);
-  return run_program(TAVRIN_CLI_PATH, words, stdout_on_terminal);
+  return run_program(TAVRIN_CLI_PATH, words, on_terminal, environment);
 }
 
 TEST(CliUsage, NoArgumentsShowTheHelpOnStandardErrorWithStatusTwo) {
@@ -199,17 +228,49 @@ TEST(CliUsage, UsageLinesNameTheLinkTheProgramWasStartedThrough) {
 }
 
 TEST(CliUsage, HelpIsEmphasisedOnATerminalAndPlainInAPipe) {
-  const Outcome on_terminal = run_cli({"--help"}, true);
+  const Outcome on_terminal = run_cli({"--help"}, OnTerminal::kStandardOutput);
   EXPECT_EQ(on_terminal.status, 0);
   EXPECT_NE(on_terminal.out.find("\x1b[1m\x1b[4mUsage:\x1b[0m"), std::string::npos)
       << on_terminal.out;
   const Outcome piped = run_cli({"--help"});
   EXPECT_EQ(piped.out.find('\x1b'), std::string::npos);
   // Standard error is a pipe in both runs, so an error stays plain even beside a terminal.
-  const Outcome error = run_cli({"itmes"}, true);
+  const Outcome error = run_cli({"itmes"}, OnTerminal::kStandardOutput);
   EXPECT_EQ(error.status, 2);
   EXPECT_EQ(error.err.find('\x1b'), std::string::npos);
   EXPECT_NE(error.err.find("  tip: a similar subcommand exists: 'items'\n"), std::string::npos);
+}
+
+TEST(CliUsage, EmphasisIsLeftOutWhenNoColorIsSetOrTheTerminalIsDumb) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    bool emphasised;
+  };
+  const Case cases[] = {
+      {"a terminal", {"TERM=xterm-256color"}, true},
+      {"NO_COLOR set", {"TERM=xterm-256color", "NO_COLOR=1"}, false},
+      {"NO_COLOR empty", {"TERM=xterm-256color", "NO_COLOR="}, true},
+      {"a dumb terminal", {"TERM=dumb"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Help on a terminal as standard output, and a usage error on one as standard error.
+    const Outcome help = run_cli({"help", "add"}, OnTerminal::kStandardOutput, c.environment);
+    const Outcome error = run_cli({"itmes"}, OnTerminal::kStandardError, c.environment);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(error.status, 2);
+    EXPECT_EQ(help.out.find("\x1b[1m\x1b[4mUsage:\x1b[0m") != std::string::npos, c.emphasised)
+        << help.out;
+    EXPECT_EQ(error.err.find("\x1b[1m\x1b[31merror:\x1b[0m") != std::string::npos, c.emphasised)
+        << error.err;
+    if (!c.emphasised) {
+      EXPECT_EQ(help.out.find('\x1b'), std::string::npos);
+      EXPECT_EQ(error.err.find('\x1b'), std::string::npos);
+      EXPECT_NE(error.err.find("error: unrecognized subcommand 'itmes'"), std::string::npos)
+          << error.err;
+    }
+  }
 }
 
 }  // namespace

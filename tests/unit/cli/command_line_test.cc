@@ -12,13 +12,16 @@ namespace tavrin {
 namespace {
 
 std::variant<Args, CommandLineExit> parse_as(const std::string& program,
-                                             std::vector<std::string> words) {
-  words.insert(words.begin(), program);
-  return parse_command_line(words, TerminalStreams{});
+                                             const std::vector<std::string>& words) {
+  std::vector<std::string> arguments;
+  arguments.reserve(words.size() + 1);
+  arguments.push_back(program);
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  return parse_command_line(arguments, TerminalStreams{});
 }
 
 std::variant<Args, CommandLineExit> parse(std::vector<std::string> words) {
-  return parse_as("/usr/local/bin/tavrin-cli", std::move(words));
+  return parse_as("/usr/local/bin/tavrin-cli", words);
 }
 
 // The layout every usage error shares.

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "cli/grammar.h"
+
+namespace tavrin::docs {
+
+// A PowerShell script that registers a native argument completer for the program.
+std::string render_powershell_completion(const ProgramSpec& program);
+
+}  // namespace tavrin::docs
