@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size -= 2;
   }
   const std::string_view body(reinterpret_cast<const char*>(data), size);
-  const auto reply = tavrin::api_reply(status, body);
+  const auto reply = tavrin::api_reply(status, std::string(body));
   const bool success = status >= 200 && status <= 299;
   if (reply.ok() != success) std::abort();
   if (!reply.ok()) {
     const std::string prefix = "Tavrin returned " + std::to_string(status) + ": ";
     if (!reply.error().message.starts_with(prefix)) std::abort();
   }
-  (void)tavrin::reply_detail(tavrin::decode_reply_body(body));
+  (void)tavrin::reply_detail(tavrin::decode_reply_body(std::string(body)));
   return 0;
 }

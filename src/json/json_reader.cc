@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "json/float_text.h"
+
 namespace tavrin {
 namespace {
 
@@ -99,10 +101,9 @@ std::optional<JsonValue> number_value(std::string_view number) {
       if (std::from_chars(begin, end, value).ec == std::errc()) return JsonValue(value);
     }
   }
-  double value = 0;
-  const std::from_chars_result result = std::from_chars(begin, end, value);
-  if (result.ec == std::errc()) return JsonValue(value);
-  if (result.ec != std::errc::result_out_of_range || is_beyond_largest_float(number)) {
+  const FloatReading reading = read_float_text(number);
+  if (reading.kind == FloatTextKind::kValue) return JsonValue(reading.value);
+  if (reading.kind != FloatTextKind::kOutOfRange || is_beyond_largest_float(number)) {
     return std::nullopt;
   }
   // Below the least subnormal: zero, keeping the sign.
