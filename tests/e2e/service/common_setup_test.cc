@@ -92,7 +92,7 @@ TEST_F(CommonSetupTest, TokenSourceLargerThanTheLimitIsRefusedBeforeAnyRequest) 
   const auto just_over = sandbox_.write_file("just-over", std::string(64 * 1024 + 1, 'a'));
   std::vector<Case> cases = {
       {"token file one byte over",
-       {"--token-file", just_over.string(), "lists"},
+       {"--token-file", shown_path(just_over), "lists"},
        {},
        shown_path(just_over) + " is larger than 64 KiB, too large for a token"},
       {"endless standard input",
