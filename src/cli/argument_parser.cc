@@ -10,7 +10,7 @@
 
 namespace tavrin {
 
-ParsedArgument& ParsedArguments::add(const ArgumentSpec& definition) {
+ParsedArgument& ParsedArguments::add(const ArgumentDefinition& definition) {
   arguments_.push_back(ParsedArgument{&definition, {}, false});
   return arguments_.back();
 }
@@ -83,8 +83,8 @@ std::string joined(const std::vector<std::string_view>& names) {
   return text;
 }
 
-bool excludes(const ArgumentSpec& a, const ArgumentSpec& b) {
-  auto names = [](const ArgumentSpec& from, const ArgumentSpec& other) {
+bool excludes(const ArgumentDefinition& a, const ArgumentDefinition& b) {
+  auto names = [](const ArgumentDefinition& from, const ArgumentDefinition& other) {
     return std::find(from.excludes.begin(), from.excludes.end(), other.id) != from.excludes.end();
   };
   return names(a, b) || names(b, a);
@@ -95,7 +95,7 @@ using Stop = std::optional<ParseOutcome>;
 // One pass over the words, left to right; the first problem met ends it.
 class Reader {
  public:
-  Reader(const ProgramSpec& program, std::string_view program_name,
+  Reader(const ProgramDefinition& program, std::string_view program_name,
          const std::vector<std::string>& words)
       : program_(program), program_name_(program_name), words_(words) {}
 
@@ -103,23 +103,23 @@ class Reader {
 
  private:
   struct Scope {
-    const CommandSpec* definition = nullptr;
-    const CommandSpec* usage = nullptr;  // nullptr at the top level
+    const CommandDefinition* definition = nullptr;
+    const CommandDefinition* usage = nullptr;  // nullptr at the top level
     ParsedArguments* parsed = nullptr;
     bool only_positionals = false;
     std::size_t next_positional = 0;
   };
 
-  Stop read_up_to_command(Scope& top, const CommandSpec*& command);
+  Stop read_up_to_command(Scope& top, const CommandDefinition*& command);
   Stop read_command(Scope& scope);
   Stop read_option_word(Scope& scope, std::string_view word);
   Stop read_long(Scope& scope, std::string_view word);
   Stop read_short(Scope& scope, std::string_view word);
   Stop read_positional(Scope& scope, std::string_view word);
-  Stop apply(Scope& scope, const ArgumentSpec& definition,
+  Stop apply(Scope& scope, const ArgumentDefinition& definition,
              std::optional<std::string_view> attached);
   std::variant<ArgumentValue, UsageError> convert(const Scope& scope,
-                                                  const ArgumentSpec& definition,
+                                                  const ArgumentDefinition& definition,
                                                   std::string_view value) const;
 
   UsageError error(const Scope& scope, std::string message,
@@ -127,7 +127,7 @@ class Reader {
   UsageError unknown_option(const Scope& scope, std::string_view word,
                             std::string_view long_name) const;
   UsageError unexpected_word(const Scope& scope, std::string_view word) const;
-  UsageError missing_value(const Scope& scope, const ArgumentSpec& definition) const;
+  UsageError missing_value(const Scope& scope, const ArgumentDefinition& definition) const;
   UsageError unrecognized_command(const Scope& scope, std::string_view word) const;
   bool is_known_option(const Scope& scope, std::string_view word) const;
   bool can_take_positional(const Scope& scope) const;
@@ -138,7 +138,7 @@ class Reader {
   void fill_defaults(Scope& scope) const;
   HelpRequest help_asked_by(const ParsedArguments& arguments) const;
 
-  const ProgramSpec& program_;
+  const ProgramDefinition& program_;
   std::string_view program_name_;
   const std::vector<std::string>& words_;
   std::size_t next_ = 0;
@@ -160,7 +160,7 @@ ParseOutcome Reader::read() {
   return result;
 }
 
-Stop Reader::read_up_to_command(Scope& top, const CommandSpec*& command) {
+Stop Reader::read_up_to_command(Scope& top, const CommandDefinition*& command) {
   while (next_ < words_.size()) {
     const std::string_view word = words_[next_++];
     if (word == "--") {
@@ -218,7 +218,7 @@ Stop Reader::read_long(Scope& scope, std::string_view word) {
   std::optional<std::string_view> attached;
   if (equals != std::string_view::npos) attached = body.substr(equals + 1);
   if (!is_valid_utf8(name)) return error(scope, std::string(kInvalidUtf8));
-  const ArgumentSpec* definition = scope.definition->find_long(name);
+  const ArgumentDefinition* definition = scope.definition->find_long(name);
   if (definition == nullptr) return unknown_option(scope, word, name);
   return apply(scope, *definition, attached);
 }
@@ -226,7 +226,7 @@ Stop Reader::read_long(Scope& scope, std::string_view word) {
 Stop Reader::read_short(Scope& scope, std::string_view word) {
   // A cluster such as -hV is read letter by letter, as its flags would be one by one.
   for (std::size_t i = 1; i < word.size(); ++i) {
-    const ArgumentSpec* definition = scope.definition->find_short(word[i]);
+    const ArgumentDefinition* definition = scope.definition->find_short(word[i]);
     if (definition == nullptr && i == 1) return unknown_option(scope, word, "");
     if (definition == nullptr) return unknown_option(scope, "-" + std::string(1, word[i]), "");
     std::optional<std::string_view> attached;
@@ -238,9 +238,9 @@ Stop Reader::read_short(Scope& scope, std::string_view word) {
 }
 
 Stop Reader::read_positional(Scope& scope, std::string_view word) {
-  const std::vector<const ArgumentSpec*> positionals = scope.definition->positionals();
+  const std::vector<const ArgumentDefinition*> positionals = scope.definition->positionals();
   if (scope.next_positional >= positionals.size()) return unexpected_word(scope, word);
-  const ArgumentSpec& definition = *positionals[scope.next_positional];
+  const ArgumentDefinition& definition = *positionals[scope.next_positional];
   auto converted = convert(scope, definition, word);
   if (auto* problem = std::get_if<UsageError>(&converted)) return std::move(*problem);
   ParsedArgument* parsed = scope.parsed->find(definition.id);
@@ -250,7 +250,7 @@ Stop Reader::read_positional(Scope& scope, std::string_view word) {
   return std::nullopt;
 }
 
-Stop Reader::apply(Scope& scope, const ArgumentSpec& definition,
+Stop Reader::apply(Scope& scope, const ArgumentDefinition& definition,
                    std::optional<std::string_view> attached) {
   const std::string shown = argument_display(definition);
   if (scope.parsed->find(definition.id) != nullptr) {
@@ -282,7 +282,7 @@ Stop Reader::apply(Scope& scope, const ArgumentSpec& definition,
 }
 
 std::variant<ArgumentValue, UsageError> Reader::convert(const Scope& scope,
-                                                        const ArgumentSpec& definition,
+                                                        const ArgumentDefinition& definition,
                                                         std::string_view value) const {
   if (definition.kind == ArgumentKind::kPath) {
     return ArgumentValue(platform::path_from_system_string(std::string(value)));
@@ -339,14 +339,14 @@ UsageError Reader::unknown_option(const Scope& scope, std::string_view word,
                                   std::string_view long_name) const {
   if (!is_valid_utf8(word)) return error(scope, std::string(kInvalidUtf8));
   std::vector<std::string> tips;
-  const ArgumentSpec* program_option =
+  const ArgumentDefinition* program_option =
       scope.usage != nullptr ? program_.top_level.find_long(long_name) : nullptr;
   if (program_option != nullptr && !program_option->is_generated()) {
     tips.push_back(quote("--" + std::string(long_name)) +
                    " is an option of the program itself; give it before the command word");
   } else if (!long_name.empty()) {
     std::vector<std::string_view> names;
-    for (const ArgumentSpec& argument : scope.definition->arguments) {
+    for (const ArgumentDefinition& argument : scope.definition->arguments) {
       if (!argument.positional) names.push_back(argument.long_name);
     }
     if (auto similar = most_similar_name(long_name, names)) {
@@ -365,7 +365,7 @@ UsageError Reader::unexpected_word(const Scope& scope, std::string_view word) co
   return error(scope, "unexpected argument " + quote(word) + " found");
 }
 
-UsageError Reader::missing_value(const Scope& scope, const ArgumentSpec& definition) const {
+UsageError Reader::missing_value(const Scope& scope, const ArgumentDefinition& definition) const {
   std::vector<std::string> tips;
   if (next_ < words_.size()) {
     const std::string_view next = words_[next_];
@@ -418,7 +418,7 @@ std::optional<UsageError> Reader::check_exclusions(const Scope& scope) const {
 
 std::optional<UsageError> Reader::check_required(const Scope& scope) const {
   std::string missing;
-  for (const ArgumentSpec* argument : scope.definition->usage_arguments()) {
+  for (const ArgumentDefinition* argument : scope.definition->usage_arguments()) {
     if (argument->required && scope.parsed->find(argument->id) == nullptr) {
       missing += "\n  " + argument_display(*argument);
     }
@@ -429,7 +429,7 @@ std::optional<UsageError> Reader::check_required(const Scope& scope) const {
 
 void Reader::fill_defaults(Scope& scope) const {
   if (scope.definition == nullptr) return;
-  for (const ArgumentSpec& argument : scope.definition->arguments) {
+  for (const ArgumentDefinition& argument : scope.definition->arguments) {
     if (argument.default_value.empty() || scope.parsed->find(argument.id) != nullptr) continue;
     auto converted = convert(scope, argument, argument.default_value);
     if (auto* value = std::get_if<ArgumentValue>(&converted)) {
@@ -453,7 +453,7 @@ HelpRequest Reader::help_asked_by(const ParsedArguments& arguments) const {
 
 }  // namespace
 
-ParseOutcome parse_arguments(const ProgramSpec& program, std::string_view program_name,
+ParseOutcome parse_arguments(const ProgramDefinition& program, std::string_view program_name,
                              const std::vector<std::string>& words) {
   return Reader(program, program_name, words).read();
 }

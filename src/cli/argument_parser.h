@@ -1,6 +1,6 @@
 #pragma once
 
-// The engine: reads the words of a command line against a ProgramSpec and
+// The engine: reads the words of a command line against a ProgramDefinition and
 // yields the parsed words, a request for help or the version, or the first
 // usage error met.
 
@@ -20,7 +20,7 @@ namespace tavrin {
 using ArgumentValue = std::variant<std::string, std::filesystem::path, std::uint64_t, std::int64_t>;
 
 struct ParsedArgument {
-  const ArgumentSpec* definition = nullptr;
+  const ArgumentDefinition* definition = nullptr;
   std::vector<ArgumentValue> values;  // none for a flag
   bool from_default = false;
 };
@@ -28,7 +28,7 @@ struct ParsedArgument {
 // The arguments of one scope, in the order they appeared.
 class ParsedArguments {
  public:
-  ParsedArgument& add(const ArgumentSpec& definition);
+  ParsedArgument& add(const ArgumentDefinition& definition);
   ParsedArgument* find(std::string_view id);
   const ParsedArgument* find(std::string_view id) const;
   const std::vector<ParsedArgument>& in_order() const { return arguments_; }
@@ -49,13 +49,13 @@ class ParsedArguments {
 
 struct ParsedCommandLine {
   ParsedArguments program;  // the options before the command word
-  const CommandSpec* command = nullptr;
+  const CommandDefinition* command = nullptr;
   ParsedArguments arguments;  // the command's own
 };
 
 struct HelpRequest {
-  const CommandSpec* command = nullptr;  // nullptr: the program's own help
-  bool nothing_given = false;            // no arguments at all: shown as an error
+  const CommandDefinition* command = nullptr;  // nullptr: the program's own help
+  bool nothing_given = false;                  // no arguments at all: shown as an error
 };
 
 struct VersionRequest {};
@@ -63,14 +63,14 @@ struct VersionRequest {};
 struct UsageError {
   std::string message;  // may run over several lines
   std::vector<std::string> tips;
-  const CommandSpec* command = nullptr;  // whose usage line to show; nullptr: the program's
+  const CommandDefinition* command = nullptr;  // whose usage line to show; nullptr: the program's
 };
 
 using ParseOutcome = std::variant<ParsedCommandLine, HelpRequest, VersionRequest, UsageError>;
 
 // `words` are the arguments after the program's own path; `program_name` is
 // the file name the program was started as, for messages that name it.
-ParseOutcome parse_arguments(const ProgramSpec& program, std::string_view program_name,
+ParseOutcome parse_arguments(const ProgramDefinition& program, std::string_view program_name,
                              const std::vector<std::string>& words);
 
 }  // namespace tavrin

@@ -4,7 +4,7 @@
 
 namespace tavrin {
 
-std::string render_usage_error(const ProgramSpec& program, std::string_view program_name,
+std::string render_usage_error(const ProgramDefinition& program, std::string_view program_name,
                                const UsageError& error, const TextStyle& style) {
   std::string out = style.error("error:") + " " + error.message + "\n";
   for (const std::string& tip : error.tips) out += "\n  " + style.tip("tip:") + " " + tip + "\n";

@@ -24,7 +24,7 @@ enum class ArgumentKind {
   kVersion,        // prints the version
 };
 
-struct ArgumentSpec {
+struct ArgumentDefinition {
   std::string_view id;         // field name, with hyphens; the long name of an option
   std::string_view long_name;  // empty for a positional argument
   char short_name = '\0';      // only the generated help and version flags have one
@@ -41,13 +41,13 @@ struct ArgumentSpec {
   std::vector<std::string_view> excludes;  // ids of arguments that may not appear with it
 
   // Builders, so that each table row reads as one line.
-  ArgumentSpec with_help(std::string_view text) &&;
-  ArgumentSpec mark_required() &&;
-  ArgumentSpec with_default(std::string_view value) &&;
-  ArgumentSpec one_of(std::initializer_list<std::string_view> values) &&;
-  ArgumentSpec in_range(std::int64_t low, std::int64_t high) &&;
-  ArgumentSpec excluding(std::initializer_list<std::string_view> ids) &&;
-  ArgumentSpec taking_many() &&;
+  ArgumentDefinition with_help(std::string_view text) &&;
+  ArgumentDefinition mark_required() &&;
+  ArgumentDefinition with_default(std::string_view value) &&;
+  ArgumentDefinition one_of(std::initializer_list<std::string_view> values) &&;
+  ArgumentDefinition in_range(std::int64_t low, std::int64_t high) &&;
+  ArgumentDefinition excluding(std::initializer_list<std::string_view> ids) &&;
+  ArgumentDefinition taking_many() &&;
 
   bool takes_value() const;
   bool is_generated() const {
@@ -56,41 +56,41 @@ struct ArgumentSpec {
 };
 
 // An option with a value (--title <TITLE>): text unless another kind is given.
-ArgumentSpec option(std::string_view long_name, std::string_view value_name,
-                    ArgumentKind kind = ArgumentKind::kText);
-ArgumentSpec flag(std::string_view long_name);
-ArgumentSpec positional(std::string_view id, std::string_view value_name, ArgumentKind kind);
-ArgumentSpec help_flag();
-ArgumentSpec version_flag();
+ArgumentDefinition option(std::string_view long_name, std::string_view value_name,
+                          ArgumentKind kind = ArgumentKind::kText);
+ArgumentDefinition flag(std::string_view long_name);
+ArgumentDefinition positional(std::string_view id, std::string_view value_name, ArgumentKind kind);
+ArgumentDefinition help_flag();
+ArgumentDefinition version_flag();
 
-struct CommandSpec {
+struct CommandDefinition {
   std::string_view name;
   std::string_view description;
-  std::vector<ArgumentSpec> arguments;  // in definition order, which help keeps
-  bool prints_help = false;             // the generated `help` command
+  std::vector<ArgumentDefinition> arguments;  // in definition order, which help keeps
+  bool prints_help = false;                   // the generated `help` command
 
-  const ArgumentSpec* find_long(std::string_view long_name) const;
-  const ArgumentSpec* find_short(char short_name) const;
-  const ArgumentSpec* find_id(std::string_view id) const;
-  std::vector<const ArgumentSpec*> positionals() const;
+  const ArgumentDefinition* find_long(std::string_view long_name) const;
+  const ArgumentDefinition* find_short(char short_name) const;
+  const ArgumentDefinition* find_id(std::string_view id) const;
+  std::vector<const ArgumentDefinition*> positionals() const;
   // What a usage line names: the required options, then the positional arguments.
-  std::vector<const ArgumentSpec*> usage_arguments() const;
+  std::vector<const ArgumentDefinition*> usage_arguments() const;
   // Whether the usage line needs [OPTIONS]: an optional option other than help or version.
   bool has_optional_options() const;
 };
 
-struct ProgramSpec {
+struct ProgramDefinition {
   std::string_view name;
   std::string_view version;
   std::string_view description;
-  CommandSpec top_level;              // the options accepted before the command word
-  std::vector<CommandSpec> commands;  // in help order
+  CommandDefinition top_level;              // the options accepted before the command word
+  std::vector<CommandDefinition> commands;  // in help order
 
-  const CommandSpec* find_command(std::string_view name) const;
+  const CommandDefinition* find_command(std::string_view name) const;
   std::vector<std::string_view> command_names() const;
 };
 
 // The argument as help and error reports show it: --title <TITLE>, --yes, <ID>, <IDS>...
-std::string argument_display(const ArgumentSpec& argument);
+std::string argument_display(const ArgumentDefinition& argument);
 
 }  // namespace tavrin

@@ -15,22 +15,26 @@ using Kind = ArgumentKind;
 constexpr std::int64_t kLargestEstimate = 4294967295;
 
 // Every command also answers -h/--help, listed after its own arguments.
-CommandSpec command(std::string_view name, std::string_view description,
-                    std::vector<ArgumentSpec> arguments = {}) {
+CommandDefinition command(std::string_view name, std::string_view description,
+                          std::vector<ArgumentDefinition> arguments = {}) {
   arguments.push_back(help_flag());
-  return CommandSpec{name, description, std::move(arguments)};
+  return CommandDefinition{name, description, std::move(arguments)};
 }
 
-ArgumentSpec priority() { return option("priority", "PRIORITY").one_of({"low", "medium", "high"}); }
+ArgumentDefinition priority() {
+  return option("priority", "PRIORITY").one_of({"low", "medium", "high"});
+}
 
-ArgumentSpec estimate() { return option("estimate", "ESTIMATE").in_range(0, kLargestEstimate); }
+ArgumentDefinition estimate() {
+  return option("estimate", "ESTIMATE").in_range(0, kLargestEstimate);
+}
 
-ArgumentSpec task_ids() {
+ArgumentDefinition task_ids() {
   return positional("ids", "IDS", Kind::kUnsigned64).taking_many().mark_required();
 }
 
-CommandSpec top_level() {
-  return CommandSpec{
+CommandDefinition top_level() {
+  return CommandDefinition{
       "",
       "",
       {
@@ -53,8 +57,8 @@ CommandSpec top_level() {
       }};
 }
 
-std::vector<CommandSpec> commands() {
-  std::vector<CommandSpec> all;
+std::vector<CommandDefinition> commands() {
+  std::vector<CommandDefinition> all;
   all.push_back(command(
       "login", "Sign in with your Morvane account in the browser and save the token",
       {flag("no-browser").with_help("Print the address to open instead of opening a browser")}));
@@ -125,9 +129,10 @@ std::vector<CommandSpec> commands() {
       "delete",
       "Delete tasks. This cannot be undone. Asks y/N on a terminal; elsewhere --yes is needed",
       {task_ids(), flag("yes")}));
-  CommandSpec help = command("help", "Print this message or the help of the given subcommand(s)",
-                             {positional("command", "COMMAND", Kind::kCommandWord)
-                                  .with_help("The command whose help to print")});
+  CommandDefinition help =
+      command("help", "Print this message or the help of the given subcommand(s)",
+              {positional("command", "COMMAND", Kind::kCommandWord)
+                   .with_help("The command whose help to print")});
   help.prints_help = true;
   all.push_back(std::move(help));
   return all;
@@ -135,9 +140,9 @@ std::vector<CommandSpec> commands() {
 
 }  // namespace
 
-const ProgramSpec& tavrin_grammar() {
-  static const ProgramSpec program{"tavrin-cli", kProgramVersion, "Lists and tasks in Tavrin",
-                                   top_level(), commands()};
+const ProgramDefinition& tavrin_grammar() {
+  static const ProgramDefinition program{"tavrin-cli", kProgramVersion, "Lists and tasks in Tavrin",
+                                         top_level(), commands()};
   return program;
 }
 

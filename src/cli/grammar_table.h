@@ -5,6 +5,6 @@
 namespace tavrin {
 
 // The grammar of tavrin-cli: every option and command, in help order.
-const ProgramSpec& tavrin_grammar();
+const ProgramDefinition& tavrin_grammar();
 
 }  // namespace tavrin

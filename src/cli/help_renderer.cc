@@ -83,7 +83,7 @@ std::size_t widest(const std::vector<Row>& rows) {
   return width;
 }
 
-std::vector<std::string> annotations(const ArgumentSpec& argument) {
+std::vector<std::string> annotations(const ArgumentDefinition& argument) {
   std::vector<std::string> notes;
   if (!argument.default_value.empty()) {
     notes.push_back("[default: " + std::string(argument.default_value) + "]");
@@ -99,7 +99,7 @@ std::vector<std::string> annotations(const ArgumentSpec& argument) {
   return notes;
 }
 
-Row option_row(const ArgumentSpec& argument, const TextStyle& style) {
+Row option_row(const ArgumentDefinition& argument, const TextStyle& style) {
   // Long-only options line up with the long form of those that have a short one.
   const std::string prefix =
       argument.short_name != '\0' ? "-" + std::string(1, argument.short_name) + ", " : "    ";
@@ -112,7 +112,7 @@ Row option_row(const ArgumentSpec& argument, const TextStyle& style) {
              help_units(argument.help, annotations(argument))};
 }
 
-Row positional_row(const ArgumentSpec& argument) {
+Row positional_row(const ArgumentDefinition& argument) {
   const std::string shown = argument_display(argument);
   return Row{shown, shown, help_units(argument.help, annotations(argument))};
 }
@@ -125,22 +125,22 @@ std::string section(std::string_view title, const std::vector<Row>& rows, std::s
 
 }  // namespace
 
-std::string render_usage_line(const ProgramSpec& program, std::string_view program_name,
-                              const CommandSpec* command, const TextStyle& style) {
-  const CommandSpec& scope = command != nullptr ? *command : program.top_level;
+std::string render_usage_line(const ProgramDefinition& program, std::string_view program_name,
+                              const CommandDefinition* command, const TextStyle& style) {
+  const CommandDefinition& scope = command != nullptr ? *command : program.top_level;
   std::string line = style.literal(program_name);
   if (command != nullptr) line += " " + style.literal(command->name);
   if (scope.has_optional_options()) line += " [OPTIONS]";
-  for (const ArgumentSpec* argument : scope.usage_arguments()) {
+  for (const ArgumentDefinition* argument : scope.usage_arguments()) {
     line += " " + argument_display(*argument);
   }
   if (command == nullptr) line += " <COMMAND>";
   return line;
 }
 
-std::string render_help(const ProgramSpec& program, std::string_view program_name,
-                        const CommandSpec* command, const TextStyle& style) {
-  const CommandSpec& scope = command != nullptr ? *command : program.top_level;
+std::string render_help(const ProgramDefinition& program, std::string_view program_name,
+                        const CommandDefinition* command, const TextStyle& style) {
+  const CommandDefinition& scope = command != nullptr ? *command : program.top_level;
   std::string out =
       wrapped_paragraph(command != nullptr ? command->description : program.description);
   out += "\n" + style.heading("Usage:") + " " +
@@ -148,7 +148,7 @@ std::string render_help(const ProgramSpec& program, std::string_view program_nam
 
   if (command == nullptr) {
     std::vector<Row> rows;
-    for (const CommandSpec& each : program.commands) {
+    for (const CommandDefinition& each : program.commands) {
       const std::string name(each.name);
       rows.push_back(Row{name, style.literal(name), help_units(each.description, {})});
     }
@@ -157,7 +157,7 @@ std::string render_help(const ProgramSpec& program, std::string_view program_nam
 
   std::vector<Row> arguments;
   std::vector<Row> options;
-  for (const ArgumentSpec& argument : scope.arguments) {
+  for (const ArgumentDefinition& argument : scope.arguments) {
     if (argument.positional) {
       arguments.push_back(positional_row(argument));
     } else {
@@ -171,7 +171,7 @@ std::string render_help(const ProgramSpec& program, std::string_view program_nam
   return out;
 }
 
-std::string render_version(const ProgramSpec& program) {
+std::string render_version(const ProgramDefinition& program) {
   return std::string(program.name) + " " + std::string(program.version) + "\n";
 }
 

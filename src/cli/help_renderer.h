@@ -15,14 +15,14 @@ inline constexpr std::size_t kHelpWidth = 100;
 
 // "tavrin-cli [OPTIONS] <COMMAND>", or for a command "tavrin-cli add [OPTIONS] --title <TITLE>";
 // `command` is nullptr for the program itself.
-std::string render_usage_line(const ProgramSpec& program, std::string_view program_name,
-                              const CommandSpec* command, const TextStyle& style);
+std::string render_usage_line(const ProgramDefinition& program, std::string_view program_name,
+                              const CommandDefinition* command, const TextStyle& style);
 
 // The full help of the program (`command` nullptr) or of one command.
-std::string render_help(const ProgramSpec& program, std::string_view program_name,
-                        const CommandSpec* command, const TextStyle& style);
+std::string render_help(const ProgramDefinition& program, std::string_view program_name,
+                        const CommandDefinition* command, const TextStyle& style);
 
 // "tavrin-cli 0.8.0" and a line feed.
-std::string render_version(const ProgramSpec& program);
+std::string render_version(const ProgramDefinition& program);
 
 }  // namespace tavrin

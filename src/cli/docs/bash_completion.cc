@@ -10,22 +10,23 @@ namespace {
 // Every name in the table is a lower-case word with hyphens, safe inside single quotes.
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::string scope_options_case(const ProgramSpec& program) {
+std::string scope_options_case(const ProgramDefinition& program) {
   std::string out;
-  auto add = [&](std::string_view scope, const CommandSpec& spec) {
+  auto add = [&](std::string_view scope, const CommandDefinition& command) {
     std::vector<std::string> names;
-    for (const ArgumentSpec* option : options_of(spec)) names.push_back(long_option(*option));
+    for (const ArgumentDefinition* option : options_of(command))
+      names.push_back(long_option(*option));
     out += "    " + quoted(scope) + ") REPLY=" + quoted(joined(names, " ")) + " ;;\n";
   };
   add("", program.top_level);
-  for (const CommandSpec& command : program.commands) add(command.name, command);
+  for (const CommandDefinition& command : program.commands) add(command.name, command);
   return out;
 }
 
-std::string option_value_case(const ProgramSpec& program) {
+std::string option_value_case(const ProgramDefinition& program) {
   std::string out;
-  auto add = [&](std::string_view scope, const CommandSpec& spec) {
-    for (const ArgumentSpec* option : options_of(spec)) {
+  auto add = [&](std::string_view scope, const CommandDefinition& command) {
+    for (const ArgumentDefinition* option : options_of(command)) {
       std::string takes;
       switch (value_completion(*option)) {
         case ValueCompletion::kNone:
@@ -45,14 +46,14 @@ std::string option_value_case(const ProgramSpec& program) {
     }
   };
   add("", program.top_level);
-  for (const CommandSpec& command : program.commands) add(command.name, command);
+  for (const CommandDefinition& command : program.commands) add(command.name, command);
   return out;
 }
 
-std::string positional_case(const ProgramSpec& program) {
+std::string positional_case(const ProgramDefinition& program) {
   std::string out;
-  for (const CommandSpec& command : program.commands) {
-    const std::vector<const ArgumentSpec*> positionals = command.positionals();
+  for (const CommandDefinition& command : program.commands) {
+    const std::vector<const ArgumentDefinition*> positionals = command.positionals();
     for (std::size_t index = 0; index < positionals.size(); ++index) {
       if (positionals[index]->kind != ArgumentKind::kCommandWord) continue;
       out += "    " + quoted(std::string(command.name) + " " + std::to_string(index)) +
@@ -64,7 +65,7 @@ std::string positional_case(const ProgramSpec& program) {
 
 }  // namespace
 
-std::string render_bash_completion(const ProgramSpec& program) {
+std::string render_bash_completion(const ProgramDefinition& program) {
   const std::string name(program.name);
   const std::string function = "_tavrin_cli";
   std::string out;

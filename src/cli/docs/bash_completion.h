@@ -7,6 +7,6 @@
 namespace tavrin::docs {
 
 // A bash completion script: the function _tavrin_cli, registered with `complete -F`.
-std::string render_bash_completion(const ProgramSpec& program);
+std::string render_bash_completion(const ProgramDefinition& program);
 
 }  // namespace tavrin::docs

@@ -2,7 +2,7 @@
 
 namespace tavrin::docs {
 
-ValueCompletion value_completion(const ArgumentSpec& argument) {
+ValueCompletion value_completion(const ArgumentDefinition& argument) {
   if (!argument.takes_value()) return ValueCompletion::kNone;
   switch (argument.kind) {
     case ArgumentKind::kPath:
@@ -14,21 +14,21 @@ ValueCompletion value_completion(const ArgumentSpec& argument) {
   }
 }
 
-std::string long_option(const ArgumentSpec& argument) {
+std::string long_option(const ArgumentDefinition& argument) {
   return "--" + std::string(argument.long_name);
 }
 
-std::vector<const ArgumentSpec*> options_of(const CommandSpec& scope) {
-  std::vector<const ArgumentSpec*> options;
-  for (const ArgumentSpec& argument : scope.arguments) {
+std::vector<const ArgumentDefinition*> options_of(const CommandDefinition& scope) {
+  std::vector<const ArgumentDefinition*> options;
+  for (const ArgumentDefinition& argument : scope.arguments) {
     if (!argument.positional) options.push_back(&argument);
   }
   return options;
 }
 
-std::vector<std::string> global_options_with_values(const ProgramSpec& program) {
+std::vector<std::string> global_options_with_values(const ProgramDefinition& program) {
   std::vector<std::string> names;
-  for (const ArgumentSpec* option : options_of(program.top_level)) {
+  for (const ArgumentDefinition* option : options_of(program.top_level)) {
     if (option->takes_value()) names.push_back(long_option(*option));
   }
   return names;

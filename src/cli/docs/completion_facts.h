@@ -19,16 +19,16 @@ enum class ValueCompletion {
   kListed,   // one of the option's possible values
 };
 
-ValueCompletion value_completion(const ArgumentSpec& argument);
+ValueCompletion value_completion(const ArgumentDefinition& argument);
 
 // "--title": the option as typed.
-std::string long_option(const ArgumentSpec& argument);
+std::string long_option(const ArgumentDefinition& argument);
 
 // The options of a scope in table order, help and version included.
-std::vector<const ArgumentSpec*> options_of(const CommandSpec& scope);
+std::vector<const ArgumentDefinition*> options_of(const CommandDefinition& scope);
 
 // The options before the command word that take a value in the next word.
-std::vector<std::string> global_options_with_values(const ProgramSpec& program);
+std::vector<std::string> global_options_with_values(const ProgramDefinition& program);
 
 std::string joined(const std::vector<std::string>& words, std::string_view separator);
 std::string joined(const std::vector<std::string_view>& words, std::string_view separator);

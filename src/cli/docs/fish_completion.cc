@@ -18,7 +18,7 @@ std::string quoted(std::string_view text) {
 }
 
 std::string option_rule(std::string_view program, std::string_view condition,
-                        const ArgumentSpec& option) {
+                        const ArgumentDefinition& option) {
   std::string rule = "complete -c " + std::string(program) + " -n " + quoted(condition);
   if (option.short_name != '\0') rule += " -s " + std::string(1, option.short_name);
   rule += " -l " + std::string(option.long_name);
@@ -41,7 +41,7 @@ std::string option_rule(std::string_view program, std::string_view condition,
 
 }  // namespace
 
-std::string render_fish_completion(const ProgramSpec& program) {
+std::string render_fish_completion(const ProgramDefinition& program) {
   const std::string name(program.name);
   std::string out = "# fish completion for " + name + "\n";
   out += "# Generated from the program's grammar table when it was built; do not edit.\n\n";
@@ -78,22 +78,22 @@ std::string render_fish_completion(const ProgramSpec& program) {
   out += "# Files only where a path is asked for.\n";
   out += "complete -c " + name + " -f\n\n";
   out += "# Before the command word: the program's options and the commands.\n";
-  for (const ArgumentSpec* option : options_of(program.top_level)) {
+  for (const ArgumentDefinition* option : options_of(program.top_level)) {
     out += option_rule(name, "__tavrin_cli_needs_command", *option);
   }
-  for (const CommandSpec& command : program.commands) {
+  for (const CommandDefinition& command : program.commands) {
     out += "complete -c " + name + " -n __tavrin_cli_needs_command -a " + quoted(command.name) +
            " -d " + quoted(command.description) + "\n";
   }
-  for (const CommandSpec& command : program.commands) {
+  for (const CommandDefinition& command : program.commands) {
     const std::string condition = "__tavrin_cli_using " + std::string(command.name);
     out += "\n# " + std::string(command.name) + "\n";
-    for (const ArgumentSpec* option : options_of(command)) {
+    for (const ArgumentDefinition* option : options_of(command)) {
       out += option_rule(name, condition, *option);
     }
-    for (const ArgumentSpec* argument : command.positionals()) {
+    for (const ArgumentDefinition* argument : command.positionals()) {
       if (argument->kind != ArgumentKind::kCommandWord) continue;
-      for (const CommandSpec& other : program.commands) {
+      for (const CommandDefinition& other : program.commands) {
         out += "complete -c " + name + " -n " + quoted(condition) + " -a " + quoted(other.name) +
                " -d " + quoted(other.description) + "\n";
       }

@@ -7,6 +7,6 @@
 namespace tavrin::docs {
 
 // fish `complete` rules, one per option and command word.
-std::string render_fish_completion(const ProgramSpec& program);
+std::string render_fish_completion(const ProgramDefinition& program);
 
 }  // namespace tavrin::docs

@@ -8,7 +8,7 @@
 
 namespace tavrin::docs {
 
-std::vector<GeneratedFile> generated_files(const ProgramSpec& program) {
+std::vector<GeneratedFile> generated_files(const ProgramDefinition& program) {
   const std::string name(program.name);
   return {
       {name + ".1", render_manual_page(program)},

@@ -15,6 +15,6 @@ struct GeneratedFile {
   std::string text;
 };
 
-std::vector<GeneratedFile> generated_files(const ProgramSpec& program);
+std::vector<GeneratedFile> generated_files(const ProgramDefinition& program);
 
 }  // namespace tavrin::docs

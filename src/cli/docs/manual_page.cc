@@ -41,7 +41,7 @@ std::string sentence(std::string_view text) {
   return out;
 }
 
-std::string argument_tag(const ArgumentSpec& argument) {
+std::string argument_tag(const ArgumentDefinition& argument) {
   if (argument.positional) {
     return italic(argument.value_name) + (argument.multiple ? "\\&..." : "");
   }
@@ -53,7 +53,7 @@ std::string argument_tag(const ArgumentSpec& argument) {
 }
 
 // The help text, then what the table says of the argument besides.
-std::string argument_body(const CommandSpec& scope, const ArgumentSpec& argument) {
+std::string argument_body(const CommandDefinition& scope, const ArgumentDefinition& argument) {
   std::vector<std::string> sentences;
   if (!argument.help.empty()) sentences.push_back(sentence(argument.help));
   if (argument.multiple) sentences.push_back("One or more.");
@@ -71,26 +71,26 @@ std::string argument_body(const CommandSpec& scope, const ArgumentSpec& argument
     sentences.push_back("Default: " + roff(argument.default_value) + ".");
   }
   for (std::string_view id : argument.excludes) {
-    if (const ArgumentSpec* other = scope.find_id(id)) {
+    if (const ArgumentDefinition* other = scope.find_id(id)) {
       sentences.push_back("Not together with " + bold(long_option(*other)) + ".");
     }
   }
   return joined(sentences, "\n");
 }
 
-std::string arguments_list(const CommandSpec& scope) {
+std::string arguments_list(const CommandDefinition& scope) {
   std::string out;
-  auto add = [&](const ArgumentSpec& argument) {
+  auto add = [&](const ArgumentDefinition& argument) {
     out += ".TP\n" + argument_tag(argument) + "\n";
     const std::string body = argument_body(scope, argument);
     if (!body.empty()) out += body + "\n";
   };
-  for (const ArgumentSpec* argument : scope.positionals()) add(*argument);
-  for (const ArgumentSpec* option : options_of(scope)) add(*option);
+  for (const ArgumentDefinition* argument : scope.positionals()) add(*argument);
+  for (const ArgumentDefinition* option : options_of(scope)) add(*option);
   return out;
 }
 
-std::string usage(const ProgramSpec& program, const CommandSpec* command) {
+std::string usage(const ProgramDefinition& program, const CommandDefinition* command) {
   return roff(render_usage_line(program, program.name, command, TextStyle(false)));
 }
 
@@ -240,7 +240,7 @@ tavrin\-cli \-\-scheme token \-\-token\-stdin lists < my\-token
 
 }  // namespace
 
-std::string render_manual_page(const ProgramSpec& program) {
+std::string render_manual_page(const ProgramDefinition& program) {
   const std::string name(program.name);
   std::string upper;
   for (char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -253,7 +253,7 @@ std::string render_manual_page(const ProgramSpec& program) {
 
   out += ".SH SYNOPSIS\n";
   out += usage(program, nullptr) + " [\\fIARGUMENTS\\fR]\n";
-  for (const CommandSpec& command : program.commands) {
+  for (const CommandDefinition& command : program.commands) {
     out += ".br\n" + usage(program, &command) + "\n";
   }
 
@@ -263,7 +263,7 @@ std::string render_manual_page(const ProgramSpec& program) {
   out += arguments_list(program.top_level);
 
   out += ".SH COMMANDS\n";
-  for (const CommandSpec& command : program.commands) {
+  for (const CommandDefinition& command : program.commands) {
     out += ".SS " + bold(command.name) + "\n";
     out += sentence(command.description) + "\n.PP\n";
     out += "Usage: " + usage(program, &command) + "\n";

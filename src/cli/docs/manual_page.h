@@ -7,6 +7,6 @@
 namespace tavrin::docs {
 
 // The manual page (section 1, roff with the man macros).
-std::string render_manual_page(const ProgramSpec& program);
+std::string render_manual_page(const ProgramDefinition& program);
 
 }  // namespace tavrin::docs

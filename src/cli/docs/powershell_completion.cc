@@ -20,7 +20,7 @@ std::string quoted_list(const std::vector<std::string_view>& words) {
   return "@(" + joined(items, ", ") + ")";
 }
 
-std::string takes(const ArgumentSpec& option) {
+std::string takes(const ArgumentDefinition& option) {
   switch (value_completion(option)) {
     case ValueCompletion::kNone:
       return "flag";
@@ -34,9 +34,9 @@ std::string takes(const ArgumentSpec& option) {
   return "text";
 }
 
-std::string scope_entry(std::string_view scope, const CommandSpec& spec) {
+std::string scope_entry(std::string_view scope, const CommandDefinition& command) {
   std::string out = "        " + quoted(scope) + " = @(\n";
-  for (const ArgumentSpec* option : options_of(spec)) {
+  for (const ArgumentDefinition* option : options_of(command)) {
     // A tool tip may not be empty: an option without help shows its own name.
     const std::string help =
         option->help.empty() ? long_option(*option) : std::string(option->help);
@@ -50,7 +50,7 @@ std::string scope_entry(std::string_view scope, const CommandSpec& spec) {
 
 }  // namespace
 
-std::string render_powershell_completion(const ProgramSpec& program) {
+std::string render_powershell_completion(const ProgramDefinition& program) {
   const std::string name(program.name);
   std::string out = "# PowerShell completion for " + name + "\n";
   out += "# Generated from the program's grammar table when it was built; do not edit.\n";
@@ -61,16 +61,17 @@ std::string render_powershell_completion(const ProgramSpec& program) {
   out += "    param($wordToComplete, $commandAst, $cursorPosition)\n\n";
   out += "    # The options of each scope: the program's own ('') and each command's.\n";
   out += "    $options = @{\n" + scope_entry("", program.top_level);
-  for (const CommandSpec& command : program.commands) out += scope_entry(command.name, command);
+  for (const CommandDefinition& command : program.commands)
+    out += scope_entry(command.name, command);
   out += "    }\n";
   out += "    $commands = [ordered]@{\n";
-  for (const CommandSpec& command : program.commands) {
+  for (const CommandDefinition& command : program.commands) {
     out += "        " + quoted(command.name) + " = " + quoted(command.description) + "\n";
   }
   out += "    }\n";
   std::vector<std::string_view> command_word_takers;
-  for (const CommandSpec& command : program.commands) {
-    for (const ArgumentSpec* argument : command.positionals()) {
+  for (const CommandDefinition& command : program.commands) {
+    for (const ArgumentDefinition* argument : command.positionals()) {
       if (argument->kind == ArgumentKind::kCommandWord) command_word_takers.push_back(command.name);
     }
   }

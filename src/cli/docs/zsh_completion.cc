@@ -29,7 +29,7 @@ std::string describe_entry(std::string_view name, std::string_view description) 
   return std::string(name) + ":" + std::string(description);
 }
 
-std::string value_action(const ArgumentSpec& argument) {
+std::string value_action(const ArgumentDefinition& argument) {
   switch (value_completion(argument)) {
     case ValueCompletion::kFiles:
       return "_files";
@@ -40,10 +40,11 @@ std::string value_action(const ArgumentSpec& argument) {
   }
 }
 
-std::string option_spec(const CommandSpec& scope, const ArgumentSpec& option) {
+std::string option_argument(const CommandDefinition& scope, const ArgumentDefinition& option) {
   std::vector<std::string> excluded;
   for (std::string_view id : option.excludes) {
-    if (const ArgumentSpec* other = scope.find_id(id)) excluded.push_back(long_option(*other));
+    if (const ArgumentDefinition* other = scope.find_id(id))
+      excluded.push_back(long_option(*other));
   }
   // An option without a help text gets no brackets at all.
   const std::string help = bracket_text(option.help);
@@ -54,17 +55,17 @@ std::string option_spec(const CommandSpec& scope, const ArgumentSpec& option) {
         "{-" + std::string(1, option.short_name) + "," + long_option(option) + "}";
     return single_quoted("(- *)") + names + single_quoted("[" + help + "]");
   }
-  std::string spec = excluded.empty() ? "" : "(" + joined(excluded, " ") + ")";
-  spec += long_option(option);
+  std::string argument = excluded.empty() ? "" : "(" + joined(excluded, " ") + ")";
+  argument += long_option(option);
   if (option.takes_value()) {
-    spec += "=" + described + ":" + std::string(option.value_name) + ":" + value_action(option);
+    argument += "=" + described + ":" + std::string(option.value_name) + ":" + value_action(option);
   } else {
-    spec += described;
+    argument += described;
   }
-  return single_quoted(spec);
+  return single_quoted(argument);
 }
 
-std::string positional_spec(const ArgumentSpec& argument) {
+std::string positional_argument(const ArgumentDefinition& argument) {
   const std::string action =
       argument.kind == ArgumentKind::kCommandWord ? "_tavrin-cli_commands" : " ";
   if (argument.multiple)
@@ -73,29 +74,31 @@ std::string positional_spec(const ArgumentSpec& argument) {
   return single_quoted(optional + ":" + std::string(argument.value_name) + ":" + action);
 }
 
-std::string arguments_call(const CommandSpec& scope, std::string_view indent,
+std::string arguments_call(const CommandDefinition& scope, std::string_view indent,
                            const std::vector<std::string>& extra) {
-  std::vector<std::string> specs;
-  for (const ArgumentSpec* option : options_of(scope)) specs.push_back(option_spec(scope, *option));
-  for (const ArgumentSpec* argument : scope.positionals()) {
-    specs.push_back(positional_spec(*argument));
+  std::vector<std::string> arguments;
+  for (const ArgumentDefinition* option : options_of(scope))
+    arguments.push_back(option_argument(scope, *option));
+  for (const ArgumentDefinition* argument : scope.positionals()) {
+    arguments.push_back(positional_argument(*argument));
   }
-  specs.insert(specs.end(), extra.begin(), extra.end());
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
   std::string out = std::string(indent) + "_arguments -S";
-  for (const std::string& spec : specs) out += " \\\n" + std::string(indent) + "  " + spec;
+  for (const std::string& argument : arguments)
+    out += " \\\n" + std::string(indent) + "  " + argument;
   return out;
 }
 
 }  // namespace
 
-std::string render_zsh_completion(const ProgramSpec& program) {
+std::string render_zsh_completion(const ProgramDefinition& program) {
   const std::string name(program.name);
   std::string out = "#compdef " + name + "\n";
   out += "# zsh completion for " + name + "\n";
   out += "# Generated from the program's grammar table when it was built; do not edit.\n\n";
 
   out += "_tavrin-cli_commands() {\n  local -a commands=(\n";
-  for (const CommandSpec& command : program.commands) {
+  for (const CommandDefinition& command : program.commands) {
     out += "    " + single_quoted(describe_entry(command.name, command.description)) + "\n";
   }
   out += "  )\n  _describe -t commands '" + name + " command' commands\n}\n\n";
@@ -110,7 +113,7 @@ std::string render_zsh_completion(const ProgramSpec& program) {
   out += "  if [[ $state == command_arguments ]]; then\n";
   out += "    curcontext=${curcontext%:*:*}:" + name + "-$words[1]:\n";
   out += "    case $words[1] in\n";
-  for (const CommandSpec& command : program.commands) {
+  for (const CommandDefinition& command : program.commands) {
     out += "      (" + std::string(command.name) + ")\n";
     out += arguments_call(command, "        ", {}) + " && ret=0\n        ;;\n";
   }

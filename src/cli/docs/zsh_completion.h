@@ -7,6 +7,6 @@
 namespace tavrin::docs {
 
 // A zsh completion function (#compdef) built on _arguments.
-std::string render_zsh_completion(const ProgramSpec& program);
+std::string render_zsh_completion(const ProgramDefinition& program);
 
 }  // namespace tavrin::docs

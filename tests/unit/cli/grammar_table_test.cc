@@ -12,9 +12,9 @@ namespace tavrin {
 namespace {
 
 // The smallest command line each command accepts, in help order.
-std::vector<std::string> minimal_words(const CommandSpec& command) {
+std::vector<std::string> minimal_words(const CommandDefinition& command) {
   std::vector<std::string> words = {"tavrin-cli", std::string(command.name)};
-  for (const ArgumentSpec* argument : command.usage_arguments()) {
+  for (const ArgumentDefinition* argument : command.usage_arguments()) {
     if (!argument->required) continue;
     if (!argument->positional) words.push_back("--" + std::string(argument->long_name));
     words.push_back("1");
@@ -23,7 +23,7 @@ std::vector<std::string> minimal_words(const CommandSpec& command) {
 }
 
 TEST(GrammarTable, EveryCommandBuildsItsOwnVariantInHelpOrder) {
-  const ProgramSpec& grammar = tavrin_grammar();
+  const ProgramDefinition& grammar = tavrin_grammar();
   ASSERT_EQ(grammar.commands.size(), std::variant_size_v<Command> + 1);
   EXPECT_EQ(grammar.commands.back().name, "help");
   for (std::size_t i = 0; i + 1 < grammar.commands.size(); ++i) {
@@ -35,18 +35,18 @@ TEST(GrammarTable, EveryCommandBuildsItsOwnVariantInHelpOrder) {
 }
 
 TEST(GrammarTable, RowsHoldTogether) {
-  const ProgramSpec& grammar = tavrin_grammar();
-  std::vector<const CommandSpec*> scopes = {&grammar.top_level};
-  for (const CommandSpec& command : grammar.commands) scopes.push_back(&command);
-  for (const CommandSpec* scope : scopes) {
+  const ProgramDefinition& grammar = tavrin_grammar();
+  std::vector<const CommandDefinition*> scopes = {&grammar.top_level};
+  for (const CommandDefinition& command : grammar.commands) scopes.push_back(&command);
+  for (const CommandDefinition* scope : scopes) {
     SCOPED_TRACE(std::string(scope->name));
     bool multiple_seen = false;
-    for (const ArgumentSpec& argument : scope->arguments) {
+    for (const ArgumentDefinition& argument : scope->arguments) {
       SCOPED_TRACE(std::string(argument.id));
       // Only the generated flags have a one-letter form.
       EXPECT_EQ(argument.short_name != '\0', argument.is_generated());
       for (std::string_view other : argument.excludes) {
-        const ArgumentSpec* excluded = scope->find_id(other);
+        const ArgumentDefinition* excluded = scope->find_id(other);
         ASSERT_NE(excluded, nullptr);
         EXPECT_NE(std::find(excluded->excludes.begin(), excluded->excludes.end(), argument.id),
                   excluded->excludes.end());

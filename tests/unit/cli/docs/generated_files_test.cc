@@ -108,20 +108,20 @@ const Case kCases[] = {
 };
 
 TEST(GeneratedFiles, EveryCommandAndOptionOfTheGrammarIsInEachFile) {
-  const ProgramSpec& grammar = tavrin_grammar();
-  std::vector<const CommandSpec*> scopes = {&grammar.top_level};
-  for (const CommandSpec& command : grammar.commands) scopes.push_back(&command);
+  const ProgramDefinition& grammar = tavrin_grammar();
+  std::vector<const CommandDefinition*> scopes = {&grammar.top_level};
+  for (const CommandDefinition& command : grammar.commands) scopes.push_back(&command);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.file);
     const std::string text = text_of(c.file);
-    for (const CommandSpec& command : grammar.commands) {
+    for (const CommandDefinition& command : grammar.commands) {
       EXPECT_NE(text.find(c.command(command.name)), std::string::npos) << command.name;
     }
-    for (const CommandSpec* scope : scopes) {
+    for (const CommandDefinition* scope : scopes) {
       SCOPED_TRACE("scope '" + std::string(scope->name) + "'");
       const std::string section = c.section(text, scope->name);
       ASSERT_FALSE(section.empty());
-      for (const ArgumentSpec& argument : scope->arguments) {
+      for (const ArgumentDefinition& argument : scope->arguments) {
         if (argument.positional) continue;
         EXPECT_NE(section.find(c.option(argument.long_name)), std::string::npos)
             << argument.long_name << " in:\n"
