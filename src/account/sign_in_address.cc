@@ -1,6 +1,6 @@
 #include "account/sign_in_address.h"
 
-#include "account/query_encoding.h"
+#include "service/query_encoding.h"
 
 namespace tavrin {
 

@@ -3,6 +3,11 @@
 // The engine: reads the words of a command line against a ProgramDefinition and
 // yields the parsed words, a request for help or the version, or the first
 // usage error met.
+//
+// Written by hand rather than taken from an argument library: the usage
+// errors, their wording and the order in which they are found are part of the
+// program's interface, and no library produces them; a small engine over the
+// grammar's rows also gives help, completions and the manual from the same data.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,11 @@
 #pragma once
 
+// Written by hand rather than by a library's writer: the printed form is part
+// of the program's interface and is fixed to the byte (two-space indentation,
+// members in key order, the shortest float that reads back the same with a
+// ".0" on whole numbers, which characters are escaped and how), and no writer
+// on offer produces exactly that.
+
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "account/query_encoding.h"
+#include "service/query_encoding.h"
 
 #include <gtest/gtest.h>
 
