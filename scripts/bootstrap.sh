@@ -25,16 +25,5 @@ fi
 # dpkg-dev (dpkg-shlibdeps) works out the .deb's Depends; unzip opens the .zip.
 packages+=(zsh fish groff dpkg-dev unzip)
 
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
-((${#missing[@]} == 0)) && exit 0
-
-echo "Installing: ${missing[*]}" >&2
-sudo_prefix=()
-[[ $(id -u) == 0 ]] || sudo_prefix=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_prefix[@]}" apt-get update -qq
-"${sudo_prefix[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+source "$(dirname "$0")/debian.sh"
+install_missing "${packages[@]}"

@@ -28,39 +28,11 @@ if [[ -f $prefix/.complete && $(sed -n 2p "$prefix/.complete") == "recipe $recip
   exit 0
 fi
 
-as_root() {
-  if [[ $(id -u) == 0 ]]; then "$@"; else sudo "$@"; fi
-}
-
-install_missing() {
-  local missing=() package status
-  for package in "$@"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
-  done
-  ((${#missing[@]} == 0)) && return 0
-  echo "Installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -qq
-  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
+source "$(dirname "$0")/debian.sh"
 
 install_missing build-essential cmake ninja-build dpkg-dev libssl-dev
 
-sources=/etc/apt/sources.list.d/debian.sources
-if ! apt-get source --print-uris -qq curl >/dev/null 2>&1; then
-  # The source entries of the same archive the binaries come from.
-  if [[ -f $sources ]] && ! grep -q '^Types:.*deb-src' "$sources"; then
-    as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
-  fi
-  as_root apt-get update -qq
-fi
-as_root mkdir -p "$cache/src"
-as_root chown "$(id -u):$(id -g)" "$cache" "$cache/src"
-if ! compgen -G "$cache/src/curl-*/CMakeLists.txt" >/dev/null; then
-  (cd "$cache/src" && apt-get source -qq curl >/dev/null)
-fi
-curl_source=$(dirname "$(compgen -G "$cache/src/curl-*/CMakeLists.txt" | head -n1)")
+curl_source=$(unpack_curl_source "$cache")
 
 echo "Building a static libcurl from $curl_source (once per machine, a few minutes)" >&2
 rm -rf "$cache/curl-build" "$prefix"
@@ -80,7 +52,7 @@ nice -n 10 cmake -S "$curl_source" -B "$cache/curl-build" -G Ninja \
 nice -n 10 cmake --build "$cache/curl-build" -j 2 >"$cache/build.log"
 cmake --install "$cache/curl-build" >/dev/null
 {
-  basename "$(compgen -G "$cache/src/curl_*.dsc" | head -n1)" .dsc
+  curl_source_version "$cache"
   echo "recipe $recipe"
 } >"$prefix/.complete"
 echo "static libcurl: $(head -n 1 "$prefix/.complete") in $prefix"

@@ -20,22 +20,7 @@ native=${TAVRIN_E2E_BUILD:-$root/build/release}
 jobs=$(nproc)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
-as_root() {
-  if [[ $(id -u) == 0 ]]; then "$@"; else sudo "$@"; fi
-}
-
-install_missing() {
-  local missing=() package status
-  for package in "$@"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
-  done
-  ((${#missing[@]} == 0)) && return 0
-  echo "Installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -qq
-  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
+source scripts/debian.sh
 
 # --- packages --------------------------------------------------------------
 TAVRIN_BROWSER_TESTS=0 bash scripts/bootstrap.sh
@@ -45,20 +30,7 @@ install_missing g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine6
 # --- libcurl for Windows, once per machine -------------------------------------
 curl_prefix=$cache/curl
 if [[ ! -f $curl_prefix/.complete ]]; then
-  sources=/etc/apt/sources.list.d/debian.sources
-  if ! apt-get source --print-uris -qq curl >/dev/null 2>&1; then
-    # The source entries of the same archive the binaries come from.
-    if [[ -f $sources ]] && ! grep -q '^Types:.*deb-src' "$sources"; then
-      as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
-    fi
-    as_root apt-get update -qq
-  fi
-  as_root mkdir -p "$cache/src"
-  as_root chown "$(id -u):$(id -g)" "$cache" "$cache/src"
-  if ! compgen -G "$cache/src/curl-*/CMakeLists.txt" >/dev/null; then
-    (cd "$cache/src" && apt-get source -qq curl >/dev/null)
-  fi
-  curl_source=$(dirname "$(compgen -G "$cache/src/curl-*/CMakeLists.txt" | head -n1)")
+  curl_source=$(unpack_curl_source "$cache")
   rm -rf "$cache/curl-build" "$curl_prefix"
   # Schannel for TLS and no other library; the protocols are the usual ones, so
   # that URLs parse as they do with the Linux libcurl.
@@ -72,7 +44,7 @@ if [[ ! -f $curl_prefix/.complete ]]; then
     -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON >/dev/null
   nice -n 10 cmake --build "$cache/curl-build" -j 2 >/dev/null
   cmake --install "$cache/curl-build" >/dev/null
-  basename "$(compgen -G "$cache/src/curl_*.dsc" | head -n1)" .dsc >"$curl_prefix/.complete"
+  curl_source_version "$cache" >"$curl_prefix/.complete"
 fi
 echo "libcurl for Windows: $(cat "$curl_prefix/.complete") in $curl_prefix"
 
