@@ -410,11 +410,7 @@ Result<std::unique_ptr<HttpClient>> make_http_client(int seconds, std::string_vi
 }
 
 Result<std::unique_ptr<HttpClient>> build_http_client(int seconds) {
-  static const CURLcode global_init = [] {
-    prepare_tls_library();
-    return curl_global_init(CURL_GLOBAL_DEFAULT);
-  }();
-  if (global_init != CURLE_OK) return CliError(http_error_text(CURLE_FAILED_INIT));
+  if (start_transfer_library() != CURLE_OK) return CliError(http_error_text(CURLE_FAILED_INIT));
   EasyHandle handle(curl_easy_init());
   if (!handle) return CliError(http_error_text(CURLE_FAILED_INIT));
   auto state = std::make_unique<HttpClient::State>();
