@@ -116,6 +116,8 @@ http {
   }
   server {
     listen 127.0.0.1:$https_port ssl;
+    # Debian's nginx (1.22) offers at most TLS 1.2 unless asked; servers today offer 1.3.
+    ssl_protocols TLSv1.2 TLSv1.3;
     ssl_certificate $tls/server.pem;
     ssl_certificate_key $tls/server.key;
     access_log $work/tls-connections.log connections;
