@@ -6,9 +6,9 @@
 namespace tavrin::platform {
 
 std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
-  // Started here first (before any TLS), the crypto library would otherwise
-  // read the system's openssl.cnf, which the program neither needs nor wants
-  // to pay for.
+  // Login hashes before any TLS is set up, so the crypto library may start
+  // here: without the system's openssl.cnf, which the program does not use and
+  // which, once read, would stay read for the TLS that follows.
   static const bool started = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
   (void)started;
   std::array<std::uint8_t, 32> digest{};
