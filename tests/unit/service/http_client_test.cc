@@ -731,15 +731,33 @@ TEST_F(TlsTest, DecodesOnlyTheRootsATlsHandshakeNeeds) {
   ASSERT_FALSE(plain->send({HttpMethod::kGet, tls_url("/api/todos/"), {}, {}}).ok());
   EXPECT_EQ(trusted_roots_decoded_count(), before);
 
-  // The test's root among public ones; a bundle given as text is decoded when given.
-  auto built = make_http_client(
-      30, built_in_roots_as_pem(0, 3) + certificate_.pem + built_in_roots_as_pem(3, 3));
-  ASSERT_TRUE(built.ok());
-  const int given = trusted_roots_decoded_count();
-  EXPECT_EQ(given, before + 7);
-  ASSERT_TRUE((*built)->send({HttpMethod::kGet, tls_url("/api/todos/"), {}, {}}).ok());
-  ASSERT_TRUE((*built)->send({HttpMethod::kGet, tls_url("/api/categories/"), {}, {}}).ok());
-  EXPECT_EQ(trusted_roots_decoded_count(), given + 1);
+  // The test's root among public ones, for a server whose certificate is its
+  // own root and for one whose certificate the root signed.
+  const testing_support::TestChain chain = testing_support::make_loopback_chain("test root");
+  LoopbackServer chained_server(
+      std::make_unique<httplib::SSLServer>(chain.server.certificate.get(), chain.server.key.get()));
+  const struct Case {
+    const char* name;
+    const std::string& root_pem;
+    int port;
+  } cases[] = {
+      {"self-signed", certificate_.pem, tls_server_.port()},
+      {"signed by a root", chain.root.pem, chained_server.port()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int at_start = trusted_roots_decoded_count();
+    auto built = make_http_client(
+        30, built_in_roots_as_pem(0, 3) + c.root_pem + built_in_roots_as_pem(3, 3));
+    ASSERT_TRUE(built.ok());
+    // A bundle given as text is decoded when given.
+    const int given = trusted_roots_decoded_count();
+    EXPECT_EQ(given, at_start + 7);
+    const std::string base = "https://127.0.0.1:" + std::to_string(c.port);
+    ASSERT_TRUE((*built)->send({HttpMethod::kGet, base + "/api/todos/", {}, {}}).ok());
+    ASSERT_TRUE((*built)->send({HttpMethod::kGet, base + "/api/categories/", {}, {}}).ok());
+    EXPECT_EQ(trusted_roots_decoded_count(), given + 1);
+  }
 }
 
 }  // namespace
