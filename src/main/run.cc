@@ -13,7 +13,6 @@
 #include "platform/platform.h"
 #include "service/api_client.h"
 #include "service/http_trace.h"
-#include "service/tls_roots.h"
 #include "tasks/task_commands.h"
 
 namespace tavrin {
@@ -64,9 +63,6 @@ bool wants_http_trace() {
 }  // namespace
 
 Result<JsonValue> run(Args args) {
-  // Before anything (login's hashing included) can start the TLS library with
-  // the system's configuration file.
-  prepare_tls_library();
   if (wants_http_trace()) {
     set_http_trace_sink([](std::string_view line) {
       (void)platform::write_standard_error(std::string(line) + "\n");

@@ -73,8 +73,9 @@ struct Exchange {
   const std::string* json_body = nullptr;
 };
 
-// What came back from one exchange.
-struct Reply {
+// What one exchange came to: the transfer library's code, and the reply as far
+// as it arrived.
+struct ExchangeOutcome {
   CURLcode code = CURLE_OK;
   bool response_arrived = false;  // a final status line and its headers were read
   bool body_refused = false;      // stopped: larger than allowed, or no memory for it
@@ -92,7 +93,7 @@ struct Transfer {
   const std::function<void(std::uint64_t)>* progress = nullptr;
   // Per exchange:
   Clock::time_point deadline{};
-  Reply* reply = nullptr;
+  ExchangeOutcome* outcome = nullptr;
   std::uint64_t reported = 0;
   Clock::time_point last_report{};
 };
@@ -106,7 +107,7 @@ void reserve_announced_body(Transfer& transfer) {
   }
   const auto wanted =
       std::min<std::uint64_t>(static_cast<std::uint64_t>(length), transfer.max_body);
-  transfer.reply->body.reserve(static_cast<std::size_t>(wanted));
+  transfer.outcome->body.reserve(static_cast<std::size_t>(wanted));
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) noexcept {
@@ -114,13 +115,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   try {
     const std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
-      transfer.reply->location.reset();
+      transfer.outcome->location.reset();
     } else if (line == "\r\n" || line == "\n") {
       long status = 0;
       curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
       if (status >= 200) {
-        transfer.reply->response_arrived = true;
-        transfer.reply->status = static_cast<int>(status);
+        transfer.outcome->response_arrived = true;
+        transfer.outcome->status = static_cast<int>(status);
         // The body gets a time-out of its own.
         transfer.deadline = Clock::now() + transfer.timeout;
         try {
@@ -130,7 +131,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         }
       }
     } else if (starts_with_ignoring_case(line, "location:")) {
-      transfer.reply->location = std::string(trim_header_blanks(line.substr(9)));
+      transfer.outcome->location = std::string(trim_header_blanks(line.substr(9)));
     }
     return size * count;
   } catch (...) {
@@ -140,17 +141,17 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept {
   auto& transfer = *static_cast<Transfer*>(user);
-  std::string& body = transfer.reply->body;
+  std::string& body = transfer.outcome->body;
   const std::size_t length = size * count;
   try {
     if (length > transfer.max_body - body.size()) {
-      transfer.reply->body_refused = true;
+      transfer.outcome->body_refused = true;
       return 0;  // stops the transfer
     }
     body.append(data, length);
     return length;
   } catch (...) {
-    transfer.reply->body_refused = true;
+    transfer.outcome->body_refused = true;
     return 0;
   }
 }
@@ -218,9 +219,9 @@ struct HttpClient::State {
   EasyHandle handle;
 
   CURLcode configure(std::size_t max_reply_bytes);
-  Reply exchange(const Exchange& exchange);
+  ExchangeOutcome perform(const Exchange& exchange);
   CURLcode set_request_options(const Exchange& exchange, curl_slist* headers);
-  void trace_exchange(const Exchange& exchange, const Reply& reply);
+  void trace_exchange(const Exchange& exchange, const ExchangeOutcome& outcome);
   const ProxyChoice& proxy_for(const Url& url) const {
     return url.scheme() == "https" ? https_proxy : http_proxy;
   }
@@ -290,7 +291,7 @@ CURLcode HttpClient::State::set_request_options(const Exchange& exchange, curl_s
   return curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
 }
 
-Reply HttpClient::State::exchange(const Exchange& exchange) {
+ExchangeOutcome HttpClient::State::perform(const Exchange& exchange) {
   // "Content-Type:" and "Expect:" with no value stop the library's own defaults.
   curl_slist* raw = curl_slist_append(nullptr, "Accept: */*");
   HeaderList headers(raw);
@@ -304,43 +305,43 @@ Reply HttpClient::State::exchange(const Exchange& exchange) {
   add(exchange.json_body != nullptr ? "Content-Type: application/json" : "Content-Type:");
   if (exchange.authorization != nullptr) add("Authorization: " + *exchange.authorization);
 
-  Reply reply;
+  ExchangeOutcome outcome;
   if (!headers) {
-    reply.code = CURLE_OUT_OF_MEMORY;
-    return reply;
+    outcome.code = CURLE_OUT_OF_MEMORY;
+    return outcome;
   }
-  transfer.reply = &reply;
+  transfer.outcome = &outcome;
   transfer.deadline = Clock::now() + timeout;
   transfer.reported = 0;
-  reply.code = set_request_options(exchange, headers.get());
-  if (reply.code == CURLE_OK) reply.code = curl_easy_perform(handle.get());
-  if (reply.code == CURLE_FILESIZE_EXCEEDED) {
+  outcome.code = set_request_options(exchange, headers.get());
+  if (outcome.code == CURLE_OK) outcome.code = curl_easy_perform(handle.get());
+  if (outcome.code == CURLE_FILESIZE_EXCEEDED) {
     // The announced length was over the cap: the reply came, its body is refused.
     long status = 0;
     curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
-    reply.response_arrived = status >= 200;
-    reply.status = static_cast<int>(status);
-    reply.body_refused = true;
+    outcome.response_arrived = status >= 200;
+    outcome.status = static_cast<int>(status);
+    outcome.body_refused = true;
   }
   curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, nullptr);
-  transfer.reply = nullptr;
-  if (trace) trace_exchange(exchange, reply);
-  return reply;
+  transfer.outcome = nullptr;
+  if (trace) trace_exchange(exchange, outcome);
+  return outcome;
 }
 
-void HttpClient::State::trace_exchange(const Exchange& exchange, const Reply& reply) {
+void HttpClient::State::trace_exchange(const Exchange& exchange, const ExchangeOutcome& outcome) {
   TracedExchange traced;
   traced.method = http_method_name(exchange.method);
   traced.url = exchange.url->text();
   traced.proxy = proxy_for(*exchange.url).proxy;
   std::string failure;
-  if (reply.response_arrived) {
-    traced.status = reply.status;
-    if (reply.code != CURLE_OK) {
-      failure = reply.body_refused ? "body too large" : curl_easy_strerror(reply.code);
+  if (outcome.response_arrived) {
+    traced.status = outcome.status;
+    if (outcome.code != CURLE_OK) {
+      failure = outcome.body_refused ? "body too large" : curl_easy_strerror(outcome.code);
     }
   } else {
-    failure = curl_easy_strerror(reply.code);
+    failure = curl_easy_strerror(outcome.code);
   }
   traced.failure = failure;
   traced.bytes = bytes_received(handle.get());
@@ -370,26 +371,32 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request) {
   HttpMethod method = request.method;
   const std::string* authorization = request.authorization ? &*request.authorization : nullptr;
   const std::string* body = request.json_body ? &*request.json_body : nullptr;
-  const auto response = [&](Reply& reply) {
-    const bool body_read_ok = reply.code == CURLE_OK;
-    if (!body_read_ok) reply.body.clear();
-    return HttpResponse{reply.status, std::move(reply.body), body_read_ok, url->text()};
+  const auto response = [&](ExchangeOutcome& outcome) {
+    const bool body_read_ok = outcome.code == CURLE_OK;
+    if (!body_read_ok) outcome.body.clear();
+    return HttpResponse{outcome.status, std::move(outcome.body), body_read_ok, url->text()};
   };
+  // Redirects are followed here, not by the transfer library, because every
+  // hop must pass the server address rule (plain http only on this machine, no
+  // other scheme) before anything is sent to it; the Authorization header is
+  // ours and must stay with its scheme, host and port; a Location that is no
+  // address leaves the reply standing; and a refused hop is named in the error,
+  // and each hop traced, as an exchange of its own.
   for (int redirects = 0;;) {
-    Reply reply = state_->exchange(Exchange{method, &*url, authorization, body});
-    if (!reply.response_arrived) return CliError(http_error_text(reply.code, url->text()));
-    if (!is_redirect(reply.status) || !reply.location) return response(reply);
-    std::optional<Url> next = url->join(*reply.location);
+    ExchangeOutcome outcome = state_->perform(Exchange{method, &*url, authorization, body});
+    if (!outcome.response_arrived) return CliError(http_error_text(outcome.code, url->text()));
+    if (!is_redirect(outcome.status) || !outcome.location) return response(outcome);
+    std::optional<Url> next = url->join(*outcome.location);
     // A Location that is no address cannot be followed; the reply stands.
-    if (!next) return response(reply);
+    if (!next) return response(outcome);
     // Where plain http would leave the machine, or the scheme is another.
     if (!next->is_allowed_destination() || ++redirects > kMaxRedirects) {
       return CliError(http_error_text(CURLE_TOO_MANY_REDIRECTS, next->text()));
     }
     // 303 always, and 301 and 302 after POST, continue as GET without a body;
     // 307 and 308 repeat the request as it was.
-    if (reply.status == 303 ||
-        ((reply.status == 301 || reply.status == 302) && method == HttpMethod::kPost)) {
+    if (outcome.status == 303 ||
+        ((outcome.status == 301 || outcome.status == 302) && method == HttpMethod::kPost)) {
       method = HttpMethod::kGet;
       body = nullptr;
     }
@@ -410,11 +417,7 @@ Result<std::unique_ptr<HttpClient>> make_http_client(int seconds, std::string_vi
 }
 
 Result<std::unique_ptr<HttpClient>> build_http_client(int seconds) {
-  static const CURLcode global_init = [] {
-    prepare_tls_library();
-    return curl_global_init(CURL_GLOBAL_DEFAULT);
-  }();
-  if (global_init != CURLE_OK) return CliError(http_error_text(CURLE_FAILED_INIT));
+  if (start_transfer_library() != CURLE_OK) return CliError(http_error_text(CURLE_FAILED_INIT));
   EasyHandle handle(curl_easy_init());
   if (!handle) return CliError(http_error_text(CURLE_FAILED_INIT));
   auto state = std::make_unique<HttpClient::State>();

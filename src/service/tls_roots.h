@@ -9,7 +9,7 @@ namespace tavrin {
 
 // Root certificates that clients trust. How they reach the TLS library depends
 // on the library (tls_roots_openssl.cc, tls_roots_schannel.cc); where it can,
-// the bundle is read once per run, and only when a TLS connection needs it.
+// a root is decoded only when a TLS handshake needs it, and once per run.
 class TrustedRoots;
 
 // The roots built into the program, shared by every client of the run.
@@ -18,17 +18,18 @@ std::shared_ptr<TrustedRoots> built_in_trusted_roots();
 // Other roots (PEM text, copied); only tests use this.
 std::shared_ptr<TrustedRoots> trusted_roots_from_pem(std::string_view pem);
 
-// Starts the TLS library without reading any system-wide configuration of
-// it. Called before the transfer library's own global set-up.
-void prepare_tls_library();
+// Sets up the transfer library, once per process; with OpenSSL, the TLS
+// library is started first so that it reads no system-wide configuration file.
+CURLcode start_transfer_library();
 
 // Makes the TLS connections of `handle`, to servers and to proxies, trust
 // exactly `roots` and no certificate store of the system. `roots` must outlive
 // the handle.
 CURLcode trust_only(CURL* handle, TrustedRoots& roots);
 
-// How many times a bundle of roots has been parsed in this process, so that
-// tests can see that a plain-http run parses none.
-int trusted_roots_parse_count();
+// How many root certificates have been decoded in this process (a bundle
+// given as PEM text is decoded whole when given), so that tests can see that
+// a plain-http run decodes none and a TLS handshake only the root it needs.
+int trusted_roots_decoded_count();
 
 }  // namespace tavrin

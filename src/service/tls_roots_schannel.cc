@@ -31,7 +31,10 @@ std::shared_ptr<TrustedRoots> trusted_roots_from_pem(std::string_view pem) {
   return std::make_shared<TrustedRoots>(std::string(pem));
 }
 
-void prepare_tls_library() {}
+CURLcode start_transfer_library() {
+  static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
+  return started;
+}
 
 CURLcode trust_only(CURL* handle, TrustedRoots& roots) {
   // Set once per client; the text is not copied (the roots outlive the handle).
@@ -46,6 +49,6 @@ CURLcode trust_only(CURL* handle, TrustedRoots& roots) {
 }
 
 // The TLS library parses the bundle itself, on each TLS connection.
-int trusted_roots_parse_count() { return 0; }
+int trusted_roots_decoded_count() { return 0; }
 
 }  // namespace tavrin

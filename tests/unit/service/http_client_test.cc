@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -18,6 +21,7 @@
 #include "raw_server.h"
 #include "service/api_client.h"
 #include "service/http_client_for_tests.h"
+#include "service/root_certificate_index.h"
 #include "service/tls_roots.h"
 #include "test_certificate.h"
 
@@ -699,20 +703,61 @@ TEST_F(TlsTest, SeveralRequestsShareOneTlsConnection) {
   EXPECT_EQ(connections.size(), 1u);
 }
 
-// Parsing the bundle of roots costs time: a run that never speaks TLS does not.
-TEST_F(TlsTest, TheRootsAreParsedOnlyForATlsConnectionAndOnce) {
-  const int before = trusted_roots_parse_count();
+// PEM text of `count` built-in roots from `first` on.
+std::string built_in_roots_as_pem(std::size_t first, std::size_t count) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+  for (const IndexedRootCertificate& root :
+       built_in_root_certificate_index().subspan(first, count)) {
+    const unsigned char* der = root.der;
+    std::unique_ptr<X509, decltype(&X509_free)> certificate(
+        d2i_X509_AUX(nullptr, &der, static_cast<long>(root.size)), X509_free);
+    PEM_write_bio_X509(bio.get(), certificate.get());
+  }
+  char* data = nullptr;
+  const long size = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<std::size_t>(size));
+}
+
+// Decoding the whole bundle of roots costs more than the rest of a small
+// request: a run that never speaks TLS decodes none, and a TLS connection only
+// the root its server's chain names.
+TEST_F(TlsTest, DecodesOnlyTheRootsATlsHandshakeNeeds) {
+  const int before = trusted_roots_decoded_count();
   auto plain = client();
   ASSERT_TRUE(plain->send({HttpMethod::kGet, server_.url("/api/todos/"), {}, {}}).ok());
   ASSERT_TRUE(plain->send({HttpMethod::kGet, server_.url("/api/categories/"), {}, {}}).ok());
-  EXPECT_EQ(trusted_roots_parse_count(), before);
+  EXPECT_EQ(trusted_roots_decoded_count(), before);
+  // The built-in roots hold none for the test's certificate.
+  ASSERT_FALSE(plain->send({HttpMethod::kGet, tls_url("/api/todos/"), {}, {}}).ok());
+  EXPECT_EQ(trusted_roots_decoded_count(), before);
 
-  auto built = make_http_client(30, certificate_.pem);
-  ASSERT_TRUE(built.ok());
-  EXPECT_EQ(trusted_roots_parse_count(), before);
-  ASSERT_TRUE((*built)->send({HttpMethod::kGet, tls_url("/api/todos/"), {}, {}}).ok());
-  ASSERT_TRUE((*built)->send({HttpMethod::kGet, tls_url("/api/categories/"), {}, {}}).ok());
-  EXPECT_EQ(trusted_roots_parse_count(), before + 1);
+  // The test's root among public ones, for a server whose certificate is its
+  // own root and for one whose certificate the root signed.
+  const testing_support::TestChain chain = testing_support::make_loopback_chain("test root");
+  LoopbackServer chained_server(
+      std::make_unique<httplib::SSLServer>(chain.server.certificate.get(), chain.server.key.get()));
+  const struct Case {
+    const char* name;
+    const std::string& root_pem;
+    int port;
+  } cases[] = {
+      {"self-signed", certificate_.pem, tls_server_.port()},
+      {"signed by a root", chain.root.pem, chained_server.port()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int at_start = trusted_roots_decoded_count();
+    auto built = make_http_client(
+        30, built_in_roots_as_pem(0, 3) + c.root_pem + built_in_roots_as_pem(3, 3));
+    ASSERT_TRUE(built.ok());
+    // A bundle given as text is decoded when given.
+    const int given = trusted_roots_decoded_count();
+    EXPECT_EQ(given, at_start + 7);
+    const std::string base = "https://127.0.0.1:" + std::to_string(c.port);
+    ASSERT_TRUE((*built)->send({HttpMethod::kGet, base + "/api/todos/", {}, {}}).ok());
+    ASSERT_TRUE((*built)->send({HttpMethod::kGet, base + "/api/categories/", {}, {}}).ok());
+    EXPECT_EQ(trusted_roots_decoded_count(), given + 1);
+  }
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ void add_extension(X509* certificate, int nid, const char* value) {
   X509_EXTENSION_free(extension);
 }
 
-}  // namespace
-
-TestCertificate make_loopback_certificate() {
+// A certificate for `name`, signed by `issuer` (itself when null).
+TestCertificate make_certificate(const char* name, bool is_authority, const char* alt_name,
+                                 const TestCertificate* issuer) {
   TestCertificate out;
   out.key.reset(EVP_EC_gen("P-256"));
   if (!out.key) throw std::runtime_error("key");
@@ -32,13 +32,15 @@ TestCertificate make_loopback_certificate() {
   X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
   X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
   X509_set_pubkey(certificate, out.key.get());
-  X509_NAME* name = X509_get_subject_name(certificate);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-  X509_set_issuer_name(certificate, name);
-  add_extension(certificate, NID_basic_constraints, "critical,CA:TRUE");
-  add_extension(certificate, NID_subject_alt_name, "IP:127.0.0.1");
-  if (X509_sign(certificate, out.key.get(), EVP_sha256()) == 0) throw std::runtime_error("sign");
+  X509_NAME* subject = X509_get_subject_name(certificate);
+  X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>(name), -1, -1, 0);
+  X509* signer = issuer != nullptr ? issuer->certificate.get() : certificate;
+  EVP_PKEY* signing_key = issuer != nullptr ? issuer->key.get() : out.key.get();
+  X509_set_issuer_name(certificate, X509_get_subject_name(signer));
+  add_extension(certificate, NID_basic_constraints, is_authority ? "critical,CA:TRUE" : "CA:FALSE");
+  if (alt_name != nullptr) add_extension(certificate, NID_subject_alt_name, alt_name);
+  if (X509_sign(certificate, signing_key, EVP_sha256()) == 0) throw std::runtime_error("sign");
 
   std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
   PEM_write_bio_X509(bio.get(), certificate);
@@ -46,6 +48,19 @@ TestCertificate make_loopback_certificate() {
   const long size = BIO_get_mem_data(bio.get(), &data);
   out.pem.assign(data, static_cast<std::size_t>(size));
   return out;
+}
+
+}  // namespace
+
+TestCertificate make_loopback_certificate() {
+  return make_certificate("127.0.0.1", true, "IP:127.0.0.1", nullptr);
+}
+
+TestChain make_loopback_chain(const char* root_name) {
+  TestChain chain;
+  chain.root = make_certificate(root_name, true, nullptr, nullptr);
+  chain.server = make_certificate("127.0.0.1", false, "IP:127.0.0.1", &chain.root);
+  return chain;
 }
 
 }  // namespace tavrin::testing_support

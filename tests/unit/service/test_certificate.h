@@ -17,4 +17,12 @@ struct TestCertificate {
 
 TestCertificate make_loopback_certificate();
 
+// A root named `root_name`, and a certificate for 127.0.0.1 that it signed.
+struct TestChain {
+  TestCertificate root;
+  TestCertificate server;
+};
+
+TestChain make_loopback_chain(const char* root_name);
+
 }  // namespace tavrin::testing_support
