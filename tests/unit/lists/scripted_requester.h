@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/result.h"
-#include "json/json_value.h"
 #include "cli/deletion_consent.h"
+#include "json/json_value.h"
 #include "service/api_requester.h"
 
 namespace tavrin::testing {
