@@ -1,4 +1,5 @@
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "account/account_commands.h"
@@ -31,7 +32,9 @@ constexpr std::string_view kPasteRefused =
     "That line has no sign-in code in it; paste the whole address the browser was sent to.\n";
 
 // Text for the person at the keyboard; a failure to show it changes nothing.
-void tell(std::string_view text) { static_cast<void>(platform::write_standard_error(text)); }
+void show_to_user(std::string_view text) {
+  static_cast<void>(platform::write_standard_error(text));
+}
 
 // Starts the browser without waiting for it; the reason when it cannot start.
 std::optional<std::string> open_browser(const std::string& address) {
@@ -44,32 +47,36 @@ signin::WaitOptions wait_options(bool no_browser) {
   signin::WaitOptions options;
   if (no_browser && platform::standard_input_is_foreground_terminal()) {
     options.typed_input = signin::TypedInput{platform::standard_input_handle(),
-                                             [](std::string_view) { tell(kPasteRefused); }};
+                                             [](std::string_view) { show_to_user(kPasteRefused); }};
   }
   return options;
+}
+
+// The listener's outcome as a result: its error message is already the one to show.
+template <class T>
+Result<T> listener_result(std::variant<T, signin::ListenerError> outcome) {
+  if (auto* error = std::get_if<signin::ListenerError>(&outcome)) return CliError(error->message);
+  return std::get<T>(std::move(outcome));
 }
 
 Result<signin::CallbackResult> wait_for_browser(const std::string& site,
                                                 const std::string& challenge,
                                                 const std::string& state, bool no_browser) {
-  auto opened = signin::open_callback_listener();
-  if (auto* error = std::get_if<signin::ListenerError>(&opened)) return CliError(error->message);
-  signin::CallbackListener listener = std::get<signin::CallbackListener>(std::move(opened));
+  Result<signin::CallbackListener> listener = listener_result(signin::open_callback_listener());
+  if (!listener) return std::move(listener).error();
 
   const std::string address =
-      sign_in_address(site, redirect_address(listener.port()), device_label(), challenge, state);
-  tell("Approve Tavrin CLI in your browser:\n  " + address + "\n");
+      sign_in_address(site, redirect_address(listener->port()), device_label(), challenge, state);
+  show_to_user("Approve Tavrin CLI in your browser:\n  " + address + "\n");
   const signin::WaitOptions options = wait_options(no_browser);
-  if (options.typed_input) tell(kPasteHint);
+  if (options.typed_input) show_to_user(kPasteHint);
   if (!no_browser) {
     if (auto error = open_browser(address)) {
-      tell("Could not open a browser (" + *error + "); open the address above.\n");
+      show_to_user("Could not open a browser (" + *error + "); open the address above.\n");
     }
   }
 
-  auto waited = signin::wait_for_callback(std::move(listener), options);
-  if (auto* error = std::get_if<signin::ListenerError>(&waited)) return CliError(error->message);
-  return std::get<signin::CallbackResult>(std::move(waited));
+  return listener_result(signin::wait_for_callback(std::move(*listener), options));
 }
 
 // Trades the code for a token at the site, anonymously.

@@ -11,7 +11,7 @@
 namespace tavrin {
 
 ParsedArgument& ParsedArguments::add(const ArgumentDefinition& definition) {
-  arguments_.push_back(ParsedArgument{&definition, {}, false});
+  arguments_.push_back(ParsedArgument{&definition, {}});
   return arguments_.back();
 }
 
@@ -433,9 +433,7 @@ void Reader::fill_defaults(Scope& scope) const {
     if (argument.default_value.empty() || scope.parsed->find(argument.id) != nullptr) continue;
     auto converted = convert(scope, argument, argument.default_value);
     if (auto* value = std::get_if<ArgumentValue>(&converted)) {
-      ParsedArgument& parsed = scope.parsed->add(argument);
-      parsed.values.push_back(std::move(*value));
-      parsed.from_default = true;
+      scope.parsed->add(argument).values.push_back(std::move(*value));
     }
   }
 }

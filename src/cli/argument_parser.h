@@ -27,7 +27,6 @@ using ArgumentValue = std::variant<std::string, std::filesystem::path, std::uint
 struct ParsedArgument {
   const ArgumentDefinition* definition = nullptr;
   std::vector<ArgumentValue> values;  // none for a flag
-  bool from_default = false;
 };
 
 // The arguments of one scope, in the order they appeared.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "cli/args_builder.h"
+#include "base/exit_status.h"
 #include "cli/argument_parser.h"
 #include "cli/error_report.h"
 #include "cli/grammar_table.h"
@@ -12,9 +12,6 @@
 
 namespace tavrin {
 namespace {
-
-constexpr int kHelpStatus = 0;
-constexpr int kUsageStatus = 2;
 
 // Usage lines name the program as it was started (tavrin-cli.exe, a renamed copy, a link).
 std::string program_file_name(const std::vector<std::string>& arguments,
@@ -41,15 +38,15 @@ std::variant<Args, CommandLineExit> parse_command_line(const std::vector<std::st
     const bool to_error = help->nothing_given;
     const TextStyle style(to_error ? terminals.standard_error : terminals.standard_output);
     return CommandLineExit{render_help(grammar, program_name, help->command, style), to_error,
-                           to_error ? kUsageStatus : kHelpStatus};
+                           to_error ? kExitUsage : kExitSuccess};
   }
   if (std::holds_alternative<VersionRequest>(outcome)) {
-    return CommandLineExit{render_version(grammar), false, kHelpStatus};
+    return CommandLineExit{render_version(grammar), false, kExitSuccess};
   }
   const TextStyle style(terminals.standard_error);
   return CommandLineExit{
       render_usage_error(grammar, program_name, std::get<UsageError>(outcome), style), true,
-      kUsageStatus};
+      kExitUsage};
 }
 
 }  // namespace tavrin

@@ -19,9 +19,9 @@ ArgumentDefinition ArgumentDefinition::with_default(std::string_view value) && {
   return std::move(*this);
 }
 
-ArgumentDefinition ArgumentDefinition::one_of(std::initializer_list<std::string_view> values) && {
+ArgumentDefinition ArgumentDefinition::one_of(std::vector<std::string_view> values) && {
   kind = ArgumentKind::kValueList;
-  possible_values = values;
+  possible_values = std::move(values);
   return std::move(*this);
 }
 

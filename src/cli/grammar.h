@@ -10,7 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/args.h"
+
 namespace tavrin {
+
+class ParsedArguments;
 
 enum class ArgumentKind {
   kFlag,           // no value; present or not
@@ -44,7 +48,7 @@ struct ArgumentDefinition {
   ArgumentDefinition with_help(std::string_view text) &&;
   ArgumentDefinition mark_required() &&;
   ArgumentDefinition with_default(std::string_view value) &&;
-  ArgumentDefinition one_of(std::initializer_list<std::string_view> values) &&;
+  ArgumentDefinition one_of(std::vector<std::string_view> values) &&;
   ArgumentDefinition in_range(std::int64_t low, std::int64_t high) &&;
   ArgumentDefinition excluding(std::initializer_list<std::string_view> ids) &&;
   ArgumentDefinition taking_many() &&;
@@ -68,6 +72,8 @@ struct CommandDefinition {
   std::string_view description;
   std::vector<ArgumentDefinition> arguments;  // in definition order, which help keeps
   bool prints_help = false;                   // the generated `help` command
+  // Turns the command's parsed arguments into its Command; none for `help`.
+  Command (*build)(const ParsedArguments& parsed) = nullptr;
 
   const ArgumentDefinition* find_long(std::string_view long_name) const;
   const ArgumentDefinition* find_short(char short_name) const;

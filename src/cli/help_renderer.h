@@ -22,7 +22,7 @@ std::string render_usage_line(const ProgramDefinition& program, std::string_view
 std::string render_help(const ProgramDefinition& program, std::string_view program_name,
                         const CommandDefinition* command, const TextStyle& style);
 
-// "tavrin-cli 0.8.0" and a line feed.
+// "tavrin-cli {version}" and a line feed.
 std::string render_version(const ProgramDefinition& program);
 
 }  // namespace tavrin

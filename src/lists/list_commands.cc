@@ -6,6 +6,7 @@
 
 #include "cli/confirmation.h"
 #include "lists/delete_list_question.h"
+#include "lists/list_fields.h"
 #include "lists/list_reference.h"
 
 namespace tavrin {
@@ -42,9 +43,9 @@ Result<JsonValue> run_create_list(ApiRequester& api, const CreateList& command) 
   JsonValue body = JsonValue::object();
   body.set("name", std::move(*name));
   if (command.color) {
-    Result<std::string> colour = check_colour(*command.color);
-    if (!colour) return std::move(colour).error();
-    body.set("color", std::move(*colour));
+    Result<std::string> color = check_color(*command.color);
+    if (!color) return std::move(color).error();
+    body.set("color", std::move(*color));
   }
   if (command.parent) {
     Result<std::uint64_t> parent = resolve_list(api, *command.parent);
@@ -87,26 +88,6 @@ Result<JsonValue> run_delete_list(ApiRequester& api, const DeleteList& command,
   result.set("name", std::move(summary.name));
   result.set("tasksKeptWithoutList", summary.task_count);
   return result;
-}
-
-Result<JsonValue> run_lists(ApiClient& api) {
-  ApiClientRequester requester(api);
-  return run_lists(requester);
-}
-
-Result<JsonValue> run_create_list(ApiClient& api, const CreateList& command) {
-  ApiClientRequester requester(api);
-  return run_create_list(requester, command);
-}
-
-Result<JsonValue> run_rename_list(ApiClient& api, const RenameList& command) {
-  ApiClientRequester requester(api);
-  return run_rename_list(requester, command);
-}
-
-Result<JsonValue> run_delete_list(ApiClient& api, const DeleteList& command) {
-  ApiClientRequester requester(api);
-  return run_delete_list(requester, command, terminal_consent());
 }
 
 }  // namespace tavrin

@@ -24,13 +24,13 @@ Result<std::string> check_list_name(std::string_view name) {
   return std::string(trimmed);
 }
 
-Result<std::string> check_colour(std::string_view colour) {
-  const bool well_formed = colour.size() == 7 && colour[0] == '#' &&
-                           std::all_of(colour.begin() + 1, colour.end(), is_hex_digit);
+Result<std::string> check_color(std::string_view color) {
+  const bool well_formed = color.size() == 7 && color[0] == '#' &&
+                           std::all_of(color.begin() + 1, color.end(), is_hex_digit);
   if (!well_formed) {
-    return CliError("--color " + std::string(colour) + " is not a colour of the form #RRGGBB");
+    return CliError("--color " + std::string(color) + " is not a colour of the form #RRGGBB");
   }
-  std::string lower(colour);
+  std::string lower(color);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return c >= 'A' && c <= 'F' ? static_cast<char>(c + 32) : c; });
   return lower;

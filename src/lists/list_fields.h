@@ -13,6 +13,6 @@ inline constexpr std::size_t kMaxListNameCharacters = 60;
 Result<std::string> check_list_name(std::string_view name);
 
 // "#RRGGBB" in hexadecimal digits, returned in lower case.
-Result<std::string> check_colour(std::string_view colour);
+Result<std::string> check_color(std::string_view color);
 
 }  // namespace tavrin

@@ -79,9 +79,4 @@ Result<std::uint64_t> resolve_list(ApiRequester& api, std::string_view reference
   return find_list_id(*directory, reference);
 }
 
-Result<std::uint64_t> resolve_list(ApiClient& api, std::string_view reference) {
-  ApiClientRequester requester(api);
-  return resolve_list(requester, reference);
-}
-
 }  // namespace tavrin

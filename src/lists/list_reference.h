@@ -5,14 +5,12 @@
 
 #include "base/result.h"
 #include "json/json_value.h"
-#include "lists/api_requester.h"
-#include "service/api_client.h"
+#include "service/api_requester.h"
 
 namespace tavrin {
 
 // A list id from a list id in decimal or a list's exact name. Reads the list
 // directory afresh on every call.
-Result<std::uint64_t> resolve_list(ApiClient& api, std::string_view reference);
 Result<std::uint64_t> resolve_list(ApiRequester& api, std::string_view reference);
 
 // The same rule over a list directory already read.

@@ -1,14 +1,10 @@
 #pragma once
 
 #include "base/cli_error.h"
+#include "base/exit_status.h"
 #include "json/json_value.h"
 
 namespace tavrin {
-
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitOutputFailed = 101;
 
 // Writes the value as pretty JSON and a line feed on standard output; returns the exit status.
 int print_result(const JsonValue& value);

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "account/account_commands.h"
+#include "cli/deletion_consent.h"
 #include "lists/list_commands.h"
 #include "main/slow_reply_line.h"
 #include "main/terminal_per_id_observer.h"
@@ -18,63 +19,82 @@
 namespace tavrin {
 namespace {
 
-Result<JsonValue> run_with_api(ApiClient& api, const Command& command) {
-  struct Dispatch {
-    ApiClient& api;
-    PerIdObserver& per_id;
-    Result<JsonValue> operator()(const Lists&) { return run_lists(api); }
-    Result<JsonValue> operator()(const CreateList& c) { return run_create_list(api, c); }
-    Result<JsonValue> operator()(const RenameList& c) { return run_rename_list(api, c); }
-    Result<JsonValue> operator()(const DeleteList& c) { return run_delete_list(api, c); }
-    Result<JsonValue> operator()(const Items& c) { return run_items(api, c); }
-    Result<JsonValue> operator()(const Item& c) { return run_item(api, c); }
-    Result<JsonValue> operator()(const Add& c) { return run_add(api, c); }
-    Result<JsonValue> operator()(const Edit& c) { return run_edit(api, c); }
-    Result<JsonValue> operator()(const Check& c) { return run_check(api, c, per_id); }
-    Result<JsonValue> operator()(const Uncheck& c) { return run_uncheck(api, c, per_id); }
-    Result<JsonValue> operator()(const Delete& c) { return run_delete(api, c, per_id); }
-    // The account commands never reach here; run() sends them on first.
-    Result<JsonValue> operator()(const Login&) { return CliError("login needs no API client"); }
-    Result<JsonValue> operator()(const Logout&) { return CliError("logout needs no API client"); }
-    Result<JsonValue> operator()(const Whoami&) { return CliError("whoami needs no API client"); }
-  };
+// Opens the client for one of the service's commands and runs `handler` on it,
+// with a line on the terminal while a reply is slow.
+template <class Handler>
+Result<JsonValue> on_service(const Args& args, Handler handler) {
+  Result<ApiClient> api = open_api_client(args);
+  if (!api) return std::move(api).error();
   TerminalPerIdObserver per_id;
   SlowReplyLine slow_reply(per_id);
-  api.set_progress_listener([&slow_reply](std::uint64_t bytes) { slow_reply.received(bytes); });
-  Result<JsonValue> result = std::visit(Dispatch{api, per_id}, command);
-  api.set_progress_listener(nullptr);
+  api->set_progress_listener([&slow_reply](std::uint64_t bytes) { slow_reply.received(bytes); });
+  Result<JsonValue> result = handler(*api, per_id);
+  api->set_progress_listener(nullptr);
   return result;
 }
 
-// TAVRIN_DEBUG holds words separated by commas; "http" traces each exchange
-// on standard error, for support.
-bool wants_http_trace() {
-  const auto value = platform::environment_variable("TAVRIN_DEBUG");
-  if (!value) return false;
-  std::string_view words = *value;
-  while (true) {
-    const std::size_t comma = words.find(',');
-    if (words.substr(0, comma) == "http") return true;
-    if (comma == std::string_view::npos) return false;
-    words.remove_prefix(comma + 1);
+// Each command's handler, one row per command: std::visit does not compile
+// while a command of the grammar has none. The account commands open what they
+// need themselves; the others share the run's API client.
+struct CommandHandlers {
+  const Args& args;
+
+  Result<JsonValue> operator()(const Login& c) const { return run_login(args, c); }
+  Result<JsonValue> operator()(const Logout&) const { return run_logout(args); }
+  Result<JsonValue> operator()(const Whoami&) const { return run_whoami(args); }
+  Result<JsonValue> operator()(const Lists&) const {
+    return on_service(args, [](ApiRequester& api, PerIdObserver&) { return run_lists(api); });
   }
-}
+  Result<JsonValue> operator()(const CreateList& c) const {
+    return on_service(args,
+                      [&](ApiRequester& api, PerIdObserver&) { return run_create_list(api, c); });
+  }
+  Result<JsonValue> operator()(const RenameList& c) const {
+    return on_service(args,
+                      [&](ApiRequester& api, PerIdObserver&) { return run_rename_list(api, c); });
+  }
+  Result<JsonValue> operator()(const DeleteList& c) const {
+    return on_service(args, [&](ApiRequester& api, PerIdObserver&) {
+      return run_delete_list(api, c, terminal_consent());
+    });
+  }
+  Result<JsonValue> operator()(const Items& c) const {
+    return on_service(args, [&](ApiRequester& api, PerIdObserver&) { return run_items(api, c); });
+  }
+  Result<JsonValue> operator()(const Item& c) const {
+    return on_service(args, [&](ApiRequester& api, PerIdObserver&) { return run_item(api, c); });
+  }
+  Result<JsonValue> operator()(const Add& c) const {
+    return on_service(args, [&](ApiRequester& api, PerIdObserver&) { return run_add(api, c); });
+  }
+  Result<JsonValue> operator()(const Edit& c) const {
+    return on_service(args, [&](ApiRequester& api, PerIdObserver&) { return run_edit(api, c); });
+  }
+  Result<JsonValue> operator()(const Check& c) const {
+    return on_service(
+        args, [&](ApiRequester& api, PerIdObserver& per_id) { return run_check(api, c, per_id); });
+  }
+  Result<JsonValue> operator()(const Uncheck& c) const {
+    return on_service(args, [&](ApiRequester& api, PerIdObserver& per_id) {
+      return run_uncheck(api, c, per_id);
+    });
+  }
+  Result<JsonValue> operator()(const Delete& c) const {
+    return on_service(args, [&](ApiRequester& api, PerIdObserver& per_id) {
+      return run_delete(api, c, terminal_consent(), per_id);
+    });
+  }
+};
 
 }  // namespace
 
 Result<JsonValue> run(Args args) {
-  if (wants_http_trace()) {
+  if (http_trace_wanted()) {
     set_http_trace_sink([](std::string_view line) {
       (void)platform::write_standard_error(std::string(line) + "\n");
     });
   }
-  if (const auto* login = std::get_if<Login>(&args.command)) return run_login(args, *login);
-  if (std::holds_alternative<Logout>(args.command)) return run_logout(args);
-  if (std::holds_alternative<Whoami>(args.command)) return run_whoami(args);
-
-  Result<ApiClient> api = open_api_client(args);
-  if (!api) return std::move(api).error();
-  return run_with_api(*api, args.command);
+  return std::visit(CommandHandlers{args}, args.command);
 }
 
 }  // namespace tavrin

@@ -29,8 +29,8 @@ ApiClient::ApiClient(ApiClient&&) noexcept = default;
 ApiClient& ApiClient::operator=(ApiClient&&) noexcept = default;
 ApiClient::~ApiClient() = default;
 
-Result<JsonValue> ApiClient::request(HttpMethod method, std::string_view path,
-                                     std::optional<JsonValue> body) {
+Result<JsonValue> ApiClient::send(HttpMethod method, std::string_view path,
+                                  std::optional<JsonValue> body) {
   if (auto refused = check_api_path(path); !refused) return std::move(refused).error();
   HttpRequest request;
   request.method = method;

@@ -11,25 +11,19 @@
 #include "base/args.h"
 #include "base/result.h"
 #include "json/json_value.h"
+#include "service/api_requester.h"
 #include "service/http_client.h"
 
 namespace tavrin {
 
 // The service's API under the checked server address, with the token.
-class ApiClient {
+class ApiClient final : public ApiRequester {
  public:
   ApiClient(std::string server, std::string token, std::unique_ptr<HttpClient> http,
             AuthScheme scheme);
   ApiClient(ApiClient&&) noexcept;
   ApiClient& operator=(ApiClient&&) noexcept;
-  ~ApiClient();
-
-  // `path` is relative to the API base ("todos/", "categories/12/"). The
-  // reply's JSON value (null when empty, a string when not JSON), or
-  // "Tavrin returned {status}: {detail}" outside 2xx; "error decoding
-  // response body for url ({url})" when the body did not arrive in full.
-  Result<JsonValue> request(HttpMethod method, std::string_view path,
-                            std::optional<JsonValue> body = std::nullopt);
+  ~ApiClient() override;
 
   // Hears how much of each reply body has arrived, for a display of progress.
   void set_progress_listener(std::function<void(std::uint64_t bytes_received)> listener) {
@@ -37,6 +31,12 @@ class ApiClient {
   }
 
  private:
+  // The reply's JSON value (null when empty, a string when not JSON), or
+  // "Tavrin returned {status}: {detail}" outside 2xx; "error decoding
+  // response body for url ({url})" when the body did not arrive in full.
+  Result<JsonValue> send(HttpMethod method, std::string_view path,
+                         std::optional<JsonValue> body) override;
+
   std::string server_;
   std::string token_;
   std::unique_ptr<HttpClient> http_;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace tavrin {
 namespace {
 
@@ -64,6 +66,18 @@ std::string redacted_query(std::string_view query) {
 }
 
 }  // namespace
+
+bool http_trace_wanted() {
+  const auto value = platform::environment_variable("TAVRIN_DEBUG");
+  if (!value) return false;
+  std::string_view words = *value;
+  while (true) {
+    const std::size_t comma = words.find(',');
+    if (words.substr(0, comma) == "http") return true;
+    if (comma == std::string_view::npos) return false;
+    words.remove_prefix(comma + 1);
+  }
+}
 
 void set_http_trace_sink(HttpTraceSink sink) { sink_slot() = std::move(sink); }
 

@@ -10,6 +10,9 @@ namespace tavrin {
 // support (TAVRIN_DEBUG=http). Never given a token or a body.
 using HttpTraceSink = std::function<void(std::string_view line)>;
 
+// Whether TAVRIN_DEBUG, words separated by commas, holds "http".
+bool http_trace_wanted();
+
 // Every client built after this call traces to `sink` (none: no trace).
 void set_http_trace_sink(HttpTraceSink sink);
 const HttpTraceSink& http_trace_sink();

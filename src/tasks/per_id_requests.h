@@ -5,7 +5,7 @@
 
 #include "base/result.h"
 #include "json/json_value.h"
-#include "lists/api_requester.h"
+#include "service/api_requester.h"
 #include "tasks/per_id_observer.h"
 
 namespace tavrin {

@@ -82,39 +82,4 @@ Result<JsonValue> run_delete(ApiRequester& api, const Delete& command,
   return delete_tasks(api, command.ids, observer);
 }
 
-Result<JsonValue> run_items(ApiClient& api, const Items& command) {
-  ApiClientRequester requester(api);
-  return run_items(requester, command);
-}
-
-Result<JsonValue> run_item(ApiClient& api, const Item& command) {
-  ApiClientRequester requester(api);
-  return run_item(requester, command);
-}
-
-Result<JsonValue> run_add(ApiClient& api, const Add& command) {
-  ApiClientRequester requester(api);
-  return run_add(requester, command);
-}
-
-Result<JsonValue> run_edit(ApiClient& api, const Edit& command) {
-  ApiClientRequester requester(api);
-  return run_edit(requester, command);
-}
-
-Result<JsonValue> run_check(ApiClient& api, const Check& command, PerIdObserver& observer) {
-  ApiClientRequester requester(api);
-  return run_check(requester, command, observer);
-}
-
-Result<JsonValue> run_uncheck(ApiClient& api, const Uncheck& command, PerIdObserver& observer) {
-  ApiClientRequester requester(api);
-  return run_uncheck(requester, command, observer);
-}
-
-Result<JsonValue> run_delete(ApiClient& api, const Delete& command, PerIdObserver& observer) {
-  ApiClientRequester requester(api);
-  return run_delete(requester, command, terminal_consent(), observer);
-}
-
 }  // namespace tavrin

@@ -2,31 +2,19 @@
 
 #include "base/args.h"
 #include "base/result.h"
+#include "cli/deletion_consent.h"
 #include "json/json_value.h"
-#include "lists/api_requester.h"
-#include "lists/deletion_consent.h"
-#include "service/api_client.h"
+#include "service/api_requester.h"
 #include "tasks/per_id_observer.h"
 
 namespace tavrin {
 
-Result<JsonValue> run_items(ApiClient& api, const Items& command);
-Result<JsonValue> run_item(ApiClient& api, const Item& command);
-Result<JsonValue> run_add(ApiClient& api, const Add& command);
-Result<JsonValue> run_edit(ApiClient& api, const Edit& command);
-// check, uncheck and delete tell `observer` of each request and stop when it asks.
-Result<JsonValue> run_check(ApiClient& api, const Check& command,
-                            PerIdObserver& observer = unobserved());
-Result<JsonValue> run_uncheck(ApiClient& api, const Uncheck& command,
-                              PerIdObserver& observer = unobserved());
-Result<JsonValue> run_delete(ApiClient& api, const Delete& command,
-                             PerIdObserver& observer = unobserved());
-
-// The same commands over any requester; delete asks through `consent`.
 Result<JsonValue> run_items(ApiRequester& api, const Items& command);
 Result<JsonValue> run_item(ApiRequester& api, const Item& command);
 Result<JsonValue> run_add(ApiRequester& api, const Add& command);
 Result<JsonValue> run_edit(ApiRequester& api, const Edit& command);
+// check, uncheck and delete tell `observer` of each request and stop when it
+// asks; delete asks through `consent` unless --yes was given.
 Result<JsonValue> run_check(ApiRequester& api, const Check& command,
                             PerIdObserver& observer = unobserved());
 Result<JsonValue> run_uncheck(ApiRequester& api, const Uncheck& command,

@@ -8,7 +8,7 @@ namespace tavrin::docs {
 namespace {
 
 // Every name in the table is a lower-case word with hyphens, safe inside single quotes.
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string single_quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string scope_options_case(const ProgramDefinition& program) {
   std::string out;
@@ -16,7 +16,7 @@ std::string scope_options_case(const ProgramDefinition& program) {
     std::vector<std::string> names;
     for (const ArgumentDefinition* option : options_of(command))
       names.push_back(long_option(*option));
-    out += "    " + quoted(scope) + ") REPLY=" + quoted(joined(names, " ")) + " ;;\n";
+    out += "    " + single_quoted(scope) + ") REPLY=" + single_quoted(joined(names, " ")) + " ;;\n";
   };
   add("", program.top_level);
   for (const CommandDefinition& command : program.commands) add(command.name, command);
@@ -41,8 +41,8 @@ std::string option_value_case(const ProgramDefinition& program) {
           takes = "values " + joined(option->possible_values, " ");
           break;
       }
-      out += "    " + quoted(std::string(scope) + " " + long_option(*option)) +
-             ") REPLY=" + quoted(takes) + " ;;\n";
+      out += "    " + single_quoted(std::string(scope) + " " + long_option(*option)) +
+             ") REPLY=" + single_quoted(takes) + " ;;\n";
     }
   };
   add("", program.top_level);
@@ -56,8 +56,8 @@ std::string positional_case(const ProgramDefinition& program) {
     const std::vector<const ArgumentDefinition*> positionals = command.positionals();
     for (std::size_t index = 0; index < positionals.size(); ++index) {
       if (positionals[index]->kind != ArgumentKind::kCommandWord) continue;
-      out += "    " + quoted(std::string(command.name) + " " + std::to_string(index)) +
-             ") REPLY=" + quoted(joined(program.command_names(), " ")) + " ;;\n";
+      out += "    " + single_quoted(std::string(command.name) + " " + std::to_string(index)) +
+             ") REPLY=" + single_quoted(joined(program.command_names(), " ")) + " ;;\n";
     }
   }
   return out;

@@ -8,7 +8,7 @@ namespace tavrin::docs {
 namespace {
 
 // fish single quotes: only the quote and the backslash are escaped.
-std::string quoted(std::string_view text) {
+std::string fish_quoted(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
     if (c == '\'' || c == '\\') out += '\\';
@@ -19,7 +19,7 @@ std::string quoted(std::string_view text) {
 
 std::string option_rule(std::string_view program, std::string_view condition,
                         const ArgumentDefinition& option) {
-  std::string rule = "complete -c " + std::string(program) + " -n " + quoted(condition);
+  std::string rule = "complete -c " + std::string(program) + " -n " + fish_quoted(condition);
   if (option.short_name != '\0') rule += " -s " + std::string(1, option.short_name);
   rule += " -l " + std::string(option.long_name);
   switch (value_completion(option)) {
@@ -32,10 +32,10 @@ std::string option_rule(std::string_view program, std::string_view condition,
       rule += " -r -F";
       break;
     case ValueCompletion::kListed:
-      rule += " -x -a " + quoted(joined(option.possible_values, " "));
+      rule += " -x -a " + fish_quoted(joined(option.possible_values, " "));
       break;
   }
-  if (!option.help.empty()) rule += " -d " + quoted(option.help);
+  if (!option.help.empty()) rule += " -d " + fish_quoted(option.help);
   return rule + "\n";
 }
 
@@ -82,8 +82,8 @@ std::string render_fish_completion(const ProgramDefinition& program) {
     out += option_rule(name, "__tavrin_cli_needs_command", *option);
   }
   for (const CommandDefinition& command : program.commands) {
-    out += "complete -c " + name + " -n __tavrin_cli_needs_command -a " + quoted(command.name) +
-           " -d " + quoted(command.description) + "\n";
+    out += "complete -c " + name + " -n __tavrin_cli_needs_command -a " +
+           fish_quoted(command.name) + " -d " + fish_quoted(command.description) + "\n";
   }
   for (const CommandDefinition& command : program.commands) {
     const std::string condition = "__tavrin_cli_using " + std::string(command.name);
@@ -94,8 +94,8 @@ std::string render_fish_completion(const ProgramDefinition& program) {
     for (const ArgumentDefinition* argument : command.positionals()) {
       if (argument->kind != ArgumentKind::kCommandWord) continue;
       for (const CommandDefinition& other : program.commands) {
-        out += "complete -c " + name + " -n " + quoted(condition) + " -a " + quoted(other.name) +
-               " -d " + quoted(other.description) + "\n";
+        out += "complete -c " + name + " -n " + fish_quoted(condition) + " -a " +
+               fish_quoted(other.name) + " -d " + fish_quoted(other.description) + "\n";
       }
     }
   }

@@ -8,7 +8,7 @@ namespace tavrin::docs {
 namespace {
 
 // PowerShell single quotes: a quote is written twice.
-std::string quoted(std::string_view text) {
+std::string powershell_quoted(std::string_view text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
   return out + "'";
@@ -16,7 +16,7 @@ std::string quoted(std::string_view text) {
 
 std::string quoted_list(const std::vector<std::string_view>& words) {
   std::vector<std::string> items;
-  for (std::string_view word : words) items.push_back(quoted(word));
+  for (std::string_view word : words) items.push_back(powershell_quoted(word));
   return "@(" + joined(items, ", ") + ")";
 }
 
@@ -35,15 +35,15 @@ std::string takes(const ArgumentDefinition& option) {
 }
 
 std::string scope_entry(std::string_view scope, const CommandDefinition& command) {
-  std::string out = "        " + quoted(scope) + " = @(\n";
+  std::string out = "        " + powershell_quoted(scope) + " = @(\n";
   for (const ArgumentDefinition* option : options_of(command)) {
     // A tool tip may not be empty: an option without help shows its own name.
     const std::string help =
         option->help.empty() ? long_option(*option) : std::string(option->help);
-    out += "            @{ Name = " + quoted(long_option(*option)) +
-           "; Takes = " + quoted(takes(*option)) +
-           "; Values = " + quoted_list(option->possible_values) + "; Help = " + quoted(help) +
-           " }\n";
+    out += "            @{ Name = " + powershell_quoted(long_option(*option)) +
+           "; Takes = " + powershell_quoted(takes(*option)) +
+           "; Values = " + quoted_list(option->possible_values) +
+           "; Help = " + powershell_quoted(help) + " }\n";
   }
   return out + "        )\n";
 }
@@ -56,8 +56,8 @@ std::string render_powershell_completion(const ProgramDefinition& program) {
   out += "# Generated from the program's grammar table when it was built; do not edit.\n";
   out +=
       "# To use it, dot-source this file from your profile: . C:\\path\\to\\" + name + ".ps1\n\n";
-  out += "Register-ArgumentCompleter -Native -CommandName " + quoted(name) + ", " +
-         quoted(name + ".exe") + " -ScriptBlock {\n";
+  out += "Register-ArgumentCompleter -Native -CommandName " + powershell_quoted(name) + ", " +
+         powershell_quoted(name + ".exe") + " -ScriptBlock {\n";
   out += "    param($wordToComplete, $commandAst, $cursorPosition)\n\n";
   out += "    # The options of each scope: the program's own ('') and each command's.\n";
   out += "    $options = @{\n" + scope_entry("", program.top_level);
@@ -66,7 +66,8 @@ std::string render_powershell_completion(const ProgramDefinition& program) {
   out += "    }\n";
   out += "    $commands = [ordered]@{\n";
   for (const CommandDefinition& command : program.commands) {
-    out += "        " + quoted(command.name) + " = " + quoted(command.description) + "\n";
+    out += "        " + powershell_quoted(command.name) + " = " +
+           powershell_quoted(command.description) + "\n";
   }
   out += "    }\n";
   std::vector<std::string_view> command_word_takers;

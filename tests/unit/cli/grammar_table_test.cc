@@ -26,8 +26,10 @@ TEST(GrammarTable, EveryCommandBuildsItsOwnVariantInHelpOrder) {
   const ProgramDefinition& grammar = tavrin_grammar();
   ASSERT_EQ(grammar.commands.size(), std::variant_size_v<Command> + 1);
   EXPECT_EQ(grammar.commands.back().name, "help");
+  EXPECT_EQ(grammar.commands.back().build, nullptr);
   for (std::size_t i = 0; i + 1 < grammar.commands.size(); ++i) {
     SCOPED_TRACE(grammar.commands[i].name);
+    ASSERT_NE(grammar.commands[i].build, nullptr);
     auto outcome = parse_command_line(minimal_words(grammar.commands[i]), TerminalStreams{});
     ASSERT_TRUE(std::holds_alternative<Args>(outcome)) << std::get<CommandLineExit>(outcome).text;
     EXPECT_EQ(std::get<Args>(outcome).command.index(), i);

@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/program_version.h"
 
 namespace tavrin {
 namespace {
+
+// The version is written in CMake's project() alone.
+const std::string kVersionLine = "tavrin-cli " + std::string(kProgramVersion) + "\n";
 
 CommandLineExit exit_of(std::vector<std::string> words, TerminalStreams terminals = {}) {
   words.insert(words.begin(), "tavrin-cli");
@@ -21,7 +25,7 @@ TEST(Help, VersionPrintsNameAndVersion) {
   for (const char* word : {"-V", "--version"}) {
     SCOPED_TRACE(word);
     const CommandLineExit exit = exit_of({word});
-    EXPECT_EQ(exit.text, "tavrin-cli 0.8.0\n");
+    EXPECT_EQ(exit.text, kVersionLine);
     EXPECT_FALSE(exit.to_standard_error);
     EXPECT_EQ(exit.status, 0);
   }
@@ -194,7 +198,7 @@ TEST(Help, UsesTheFileNameItWasStartedAsInUsageLines) {
             "  -h, --help  Print help\n");
   // The version names the program itself, whatever the file is called.
   auto version = parse_command_line({"/tmp/todo", "--version"}, {});
-  EXPECT_EQ(std::get<CommandLineExit>(version).text, "tavrin-cli 0.8.0\n");
+  EXPECT_EQ(std::get<CommandLineExit>(version).text, kVersionLine);
 }
 
 TEST(Help, CarriesEmphasisOnlyWhenItsStreamIsATerminal) {
@@ -209,8 +213,8 @@ TEST(Help, CarriesEmphasisOnlyWhenItsStreamIsATerminal) {
 }
 
 TEST(Help, VersionIsOnlyAProgramOption) {
-  EXPECT_EQ(exit_of({"-Vh"}).text, "tavrin-cli 0.8.0\n");
-  EXPECT_EQ(exit_of({"--token-stdin", "-V", "lists"}).text, "tavrin-cli 0.8.0\n");
+  EXPECT_EQ(exit_of({"-Vh"}).text, kVersionLine);
+  EXPECT_EQ(exit_of({"--token-stdin", "-V", "lists"}).text, kVersionLine);
   const CommandLineExit late = exit_of({"add", "--version"});
   EXPECT_EQ(late.status, 2);
   EXPECT_EQ(late.text.rfind("error: unexpected argument '--version' found\n", 0), 0u) << late.text;

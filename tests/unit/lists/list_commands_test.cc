@@ -105,13 +105,6 @@ TEST_F(ListCommandsTest, FieldErrorsComeBeforeAnyRequest) {
   EXPECT_TRUE(api.requests().empty());
 }
 
-TEST_F(ListCommandsTest, CreateListStopsWhenTheParentIsUnknown) {
-  Result<JsonValue> result = run_create_list(api, create_list("New", std::nullopt, "Nope"));
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "no list is called \"Nope\" (run `tavrin-cli lists`)");
-  EXPECT_EQ(api.requests(), Requests{"GET categories/"});
-}
-
 TEST_F(ListCommandsTest, RenameListResolvesThenPatchesTheNameOnly) {
   Result<JsonValue> result = run_rename_list(api, {.list = "Groceries", .name = " Food "});
   ASSERT_TRUE(result.ok()) << result.error().message;
@@ -120,65 +113,14 @@ TEST_F(ListCommandsTest, RenameListResolvesThenPatchesTheNameOnly) {
   EXPECT_EQ(api.bodies().back(), object_of({{"name", "Food"}}));
 }
 
-TEST_F(ListCommandsTest, DeleteListWithYesReadsTheListAndDeletesWithoutAsking) {
+// When it asks, and what it sends, is held for every deleting command in command_rules_test.
+TEST_F(ListCommandsTest, DeleteListReportsTheListFromItsOwnAnswer) {
   ScriptedConsent consent(/*terminal=*/true, /*answer=*/false);
   Result<JsonValue> result = run_delete_list(api, {.list = "12", .yes = true}, consent.consent());
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_EQ(*result,
             object_of({{"deleted", 12}, {"name", "Groceries"}, {"tasksKeptWithoutList", 3}}));
-  EXPECT_EQ(api.requests(),
-            (Requests{"GET categories/", "GET categories/12/", "DELETE categories/12/"}));
   EXPECT_FALSE(api.bodies().back().has_value());
-  EXPECT_TRUE(consent.questions().empty());
-}
-
-TEST_F(ListCommandsTest, DeleteListAsksOnTerminalAndHonoursTheAnswer) {
-  struct Case {
-    const char* name;
-    bool answer;
-    Requests requests;
-  };
-  const Case cases[] = {
-      {"yes deletes", true, {"GET categories/", "GET categories/12/", "DELETE categories/12/"}},
-      {"no keeps the list", false, {"GET categories/", "GET categories/12/"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedRequester scripted;
-    scripted.answer(HttpMethod::kGet, "categories/", array_of({list_object(12, "Groceries")}));
-    scripted.answer(HttpMethod::kGet, "categories/12/",
-                    object_of({{"name", "Groceries"}, {"todo_count", 3}}));
-    scripted.answer(HttpMethod::kDelete, "categories/12/", JsonValue(nullptr));
-    ScriptedConsent consent(/*terminal=*/true, c.answer);
-    Result<JsonValue> result = run_delete_list(scripted, {.list = "Groceries"}, consent.consent());
-    EXPECT_EQ(consent.questions(),
-              std::vector<std::string>{
-                  "Delete the list \"Groceries\"? Its 3 task(s) are kept without a list."});
-    EXPECT_EQ(scripted.requests(), c.requests);
-    if (c.answer) {
-      EXPECT_TRUE(result.ok());
-    } else {
-      ASSERT_FALSE(result.ok());
-      EXPECT_EQ(result.error().message, "not deleted");
-    }
-  }
-}
-
-TEST_F(ListCommandsTest, DeleteListInAScriptWithoutYesRefusesAfterResolving) {
-  ScriptedConsent consent(/*terminal=*/false, /*answer=*/true);
-  Result<JsonValue> result = run_delete_list(api, {.list = "Groceries"}, consent.consent());
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message,
-            "deleting cannot be undone: pass --yes, or run it on a terminal to be asked");
-  EXPECT_EQ(api.requests(), Requests{"GET categories/"});
-  EXPECT_TRUE(consent.questions().empty());
-}
-
-TEST_F(ListCommandsTest, DeleteListReportsAnUnknownListBeforeNeedingYes) {
-  ScriptedConsent consent(/*terminal=*/false, /*answer=*/true);
-  Result<JsonValue> result = run_delete_list(api, {.list = "Nope"}, consent.consent());
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "no list is called \"Nope\" (run `tavrin-cli lists`)");
 }
 
 TEST_F(ListCommandsTest, DeleteListCountsNoTasksWhenTheAnswerHasNoCount) {

@@ -31,7 +31,7 @@ TEST(CheckListName, TrimsAndAllowsOneToSixtyCharacters) {
   }
 }
 
-TEST(CheckColour, AcceptsHashAndSixHexDigitsInLowerCase) {
+TEST(CheckColor, AcceptsHashAndSixHexDigitsInLowerCase) {
   const Case cases[] = {
       {"upper case turned lower", "#A1B2C3", true, "#a1b2c3"},
       {"lower case unchanged", "#00ff7f", true, "#00ff7f"},
@@ -43,7 +43,7 @@ TEST(CheckColour, AcceptsHashAndSixHexDigitsInLowerCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::expect_text_check(check_colour(c.input), c);
+    testing::expect_text_check(check_color(c.input), c);
   }
 }
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/result.h"
+#include "cli/deletion_consent.h"
 #include "json/json_value.h"
-#include "lists/api_requester.h"
-#include "lists/deletion_consent.h"
+#include "service/api_requester.h"
 
 namespace tavrin::testing {
 

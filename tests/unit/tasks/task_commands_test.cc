@@ -54,13 +54,6 @@ TEST_F(TaskCommandsTest, ItemsWithoutOptionsAsksForTheHomeView) {
   EXPECT_EQ(api.requests(), Requests{"GET todos/"});
 }
 
-TEST_F(TaskCommandsTest, ItemsWithAnUnknownListSendsNoListingRequest) {
-  Result<JsonValue> result = run_items(api, items("Nope", false, false));
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "no list is called \"Nope\" (run `tavrin-cli lists`)");
-  EXPECT_EQ(api.requests(), Requests{"GET categories/"});
-}
-
 TEST_F(TaskCommandsTest, ItemGetsOneTaskAndPassesErrorsOn) {
   api.answer(HttpMethod::kGet, "todos/7/", object_of({{"id", 7}, {"reminders", array_of({})}}));
   Result<JsonValue> found = run_item(api, Item{.id = 7});
@@ -103,30 +96,16 @@ TEST_F(TaskCommandsTest, AddResolvesTheListThenPostsTheBody) {
                                             {"title", "Milk"}}));
 }
 
-TEST_F(TaskCommandsTest, AddWithAnUnknownListPostsNothing) {
-  Add add;
-  add.title = "Milk";
-  add.list = "Nope";
-  Result<JsonValue> result = run_add(api, add);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "no list is called \"Nope\" (run `tavrin-cli lists`)");
-  EXPECT_EQ(api.requests(), Requests{"GET categories/"});
-}
-
-TEST_F(TaskCommandsTest, EditLooksUpTheListBeforeCheckingFields) {
+// An unknown list is reported first, as command_rules_test holds for every command.
+TEST_F(TaskCommandsTest, EditChecksTheFieldsOnceTheListIsFound) {
   Edit edit;
   edit.id = 5;
-  edit.list = "Nope";
+  edit.list = "Work";
   edit.title = "";
   Result<JsonValue> result = run_edit(api, edit);
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "no list is called \"Nope\" (run `tavrin-cli lists`)");
-
-  edit.list = "Work";
-  result = run_edit(api, edit);
-  ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().message, "--title cannot be empty");
-  EXPECT_EQ(api.requests(), (Requests{"GET categories/", "GET categories/"}));
+  EXPECT_EQ(api.requests(), Requests{"GET categories/"});
 }
 
 TEST_F(TaskCommandsTest, EditWithoutListChecksFieldsBeforeAnyRequest) {
@@ -244,52 +223,13 @@ class DeleteTest : public TaskCommandsTest {
   }
 };
 
-TEST_F(DeleteTest, WithYesDeletesEachIdWithoutAskingOrReading) {
+// When it asks, and what it sends, is held for every deleting command in command_rules_test.
+TEST_F(DeleteTest, ReportsEachIdDeleted) {
   ScriptedConsent consent(/*terminal=*/true, /*answer=*/false);
   Result<JsonValue> result = run_delete(api, command(true), consent.consent());
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_EQ(*result, array_of({object_of({{"deleted", true}, {"id", 4}}),
                                object_of({{"deleted", true}, {"id", 9}})}));
-  EXPECT_EQ(api.requests(), (Requests{"DELETE todos/4/", "DELETE todos/9/"}));
-  EXPECT_TRUE(consent.questions().empty());
-}
-
-TEST_F(DeleteTest, AsksOnTerminalAndNamesEachTask) {
-  struct Case {
-    const char* name;
-    bool answer;
-    Requests requests;
-  };
-  const Case cases[] = {
-      {"yes", true, {"GET todos/4/", "GET todos/9/", "DELETE todos/4/", "DELETE todos/9/"}},
-      {"no", false, {"GET todos/4/", "GET todos/9/"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedRequester scripted;
-    scripted.answer(HttpMethod::kGet, "todos/4/", object_of({{"title", "Milk"}}));
-    scripted.answer(HttpMethod::kDelete, "todos/4/", JsonValue(nullptr));
-    scripted.answer(HttpMethod::kDelete, "todos/9/", JsonValue(nullptr));
-    ScriptedConsent consent(/*terminal=*/true, c.answer);
-    Result<JsonValue> result = run_delete(scripted, command(false), consent.consent());
-    EXPECT_EQ(consent.questions(),
-              std::vector<std::string>{"Delete \"Milk\", \"#9\"? This cannot be undone."});
-    EXPECT_EQ(scripted.requests(), c.requests);
-    EXPECT_EQ(result.ok(), c.answer);
-    if (!c.answer) {
-      EXPECT_EQ(result.error().message, "not deleted");
-    }
-  }
-}
-
-TEST_F(DeleteTest, InAScriptWithoutYesRefusesBeforeAnyRequest) {
-  ScriptedConsent consent(/*terminal=*/false, /*answer=*/true);
-  Result<JsonValue> result = run_delete(api, command(false), consent.consent());
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message,
-            "deleting cannot be undone: pass --yes, or run it on a terminal to be asked");
-  EXPECT_TRUE(api.requests().empty());
-  EXPECT_TRUE(consent.questions().empty());
 }
 
 TEST_F(DeleteTest, QuestionDefusesAnEscapeSequenceAndCarriageReturnInATitle) {

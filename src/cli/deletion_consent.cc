@@ -1,4 +1,4 @@
-#include "lists/deletion_consent.h"
+#include "cli/deletion_consent.h"
 
 #include "cli/confirmation.h"
 #include "platform/platform.h"
