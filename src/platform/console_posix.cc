@@ -1,36 +1,30 @@
-#include <errno.h>
 #include <unistd.h>
 
 #include <limits>
 
 #include "platform/descriptor_io_posix.h"
 #include "platform/platform.h"
+#include "platform/stream_reading.h"
 
 namespace tavrin::platform {
+namespace {
+
+Result<std::size_t, OsError> read_standard_input_bytes(char* buffer, std::size_t size) {
+  return read_fd(STDIN_FILENO, buffer, size);
+}
+
+}  // namespace
 
 Result<std::string, OsError> read_standard_input() {
   return read_standard_input_up_to(std::numeric_limits<std::size_t>::max() - 1);
 }
 
 Result<std::string, OsError> read_standard_input_up_to(std::size_t limit) {
-  return read_fd_up_to(STDIN_FILENO, limit);
+  return read_up_to(limit, read_standard_input_bytes);
 }
 
 Result<std::string, OsError> read_standard_input_line() {
-  // One byte at a time, so nothing past the line is taken from the input.
-  std::string line;
-  for (;;) {
-    char c = 0;
-    const ssize_t got = ::read(STDIN_FILENO, &c, 1);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return last_os_error();
-    }
-    if (got == 0) break;
-    line.push_back(c);
-    if (c == '\n') break;
-  }
-  return line;
+  return read_line_byte_by_byte(read_standard_input_bytes);
 }
 
 bool standard_input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }

@@ -5,6 +5,7 @@
 
 #include "platform/handle_io_win32.h"
 #include "platform/platform.h"
+#include "platform/stream_reading.h"
 #include "platform/wtf8.h"
 
 namespace tavrin::platform {
@@ -124,17 +125,8 @@ Result<std::string, OsError> read_standard_input_line() {
   HANDLE handle = standard_handle(STD_INPUT_HANDLE);
   if (handle == nullptr) return os_error(ERROR_INVALID_HANDLE);
   if (is_console(handle)) return read_console(handle, true);
-  // One byte at a time, so nothing past the line is taken from the input.
-  std::string line;
-  for (;;) {
-    char c = 0;
-    auto got = read_handle(handle, &c, 1);
-    if (!got) return std::move(got).error();
-    if (*got == 0) break;
-    line.push_back(c);
-    if (c == '\n') break;
-  }
-  return line;
+  return read_line_byte_by_byte(
+      [handle](char* buffer, std::size_t size) { return read_handle(handle, buffer, size); });
 }
 
 bool standard_input_is_terminal() { return is_terminal(standard_handle(STD_INPUT_HANDLE)); }

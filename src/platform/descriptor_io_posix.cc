@@ -3,8 +3,6 @@
 #include <errno.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 namespace tavrin::platform {
 
 std::optional<OsError> write_fd_all(int fd, std::string_view text) {
@@ -19,20 +17,12 @@ std::optional<OsError> write_fd_all(int fd, std::string_view text) {
   return std::nullopt;
 }
 
-Result<std::string, OsError> read_fd_up_to(int fd, std::size_t limit) {
-  std::string content;
-  char buffer[16384];
-  while (content.size() <= limit) {
-    const std::size_t wanted = std::min(sizeof buffer, limit + 1 - content.size());
-    const ssize_t got = ::read(fd, buffer, wanted);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return last_os_error();
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
+Result<std::size_t, OsError> read_fd(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return last_os_error();
   }
-  return content;
 }
 
 }  // namespace tavrin::platform

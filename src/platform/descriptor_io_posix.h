@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading and writing a file descriptor whole, for the files and the standard
+// Reading and writing a file descriptor, for the files and the standard
 // streams alike.
 
 #include <cstddef>
@@ -14,7 +14,7 @@ namespace tavrin::platform {
 
 std::optional<OsError> write_fd_all(int fd, std::string_view text);
 
-// Reads to the end, or until more than `limit` bytes have come.
-Result<std::string, OsError> read_fd_up_to(int fd, std::size_t limit);
+// Up to `size` bytes; 0 at the end.
+Result<std::size_t, OsError> read_fd(int fd, char* buffer, std::size_t size);
 
 }  // namespace tavrin::platform

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "platform/descriptor_io_posix.h"
 #include "platform/platform.h"
+#include "platform/stream_reading.h"
 
 namespace tavrin::platform {
 
@@ -34,7 +35,8 @@ Result<std::string, OsError> read_whole_file(const std::filesystem::path& path) 
 Result<std::string, OsError> read_file_up_to(const std::filesystem::path& path, std::size_t limit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return last_os_error();
-  auto content = read_fd_up_to(fd, limit);
+  auto content =
+      read_up_to(limit, [fd](char* buffer, std::size_t size) { return read_fd(fd, buffer, size); });
   ::close(fd);
   return content;
 }

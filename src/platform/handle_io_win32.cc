@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/stream_reading.h"
 #include "platform/wtf8.h"
 
 namespace tavrin::platform {
@@ -42,16 +43,9 @@ Result<std::size_t, OsError> read_handle(HANDLE handle, char* buffer, std::size_
 }
 
 Result<std::string, OsError> read_handle_to_end(HANDLE handle, std::size_t limit) {
-  std::string content;
-  char buffer[16384];
-  while (content.size() <= limit) {
-    const std::size_t wanted = std::min(sizeof buffer, limit + 1 - content.size());
-    auto got = read_handle(handle, buffer, wanted);
-    if (!got) return std::move(got).error();
-    if (*got == 0) break;
-    content.append(buffer, *got);
-  }
-  return content;
+  return read_up_to(limit, [handle](char* buffer, std::size_t size) {
+    return read_handle(handle, buffer, size);
+  });
 }
 
 }  // namespace tavrin::platform
