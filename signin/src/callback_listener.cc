@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "socket.h"
-#include "utf8.h"
+#include "unicode_text/utf8.h"
 
 namespace morvane::signin {
 namespace {
@@ -157,7 +157,7 @@ class Wait {
     Connection& connection = connections_[index];
     const LineState state = read_more(connection);
     if (state == LineState::kIncomplete) return std::nullopt;
-    if (state == LineState::kUnreadable || !is_valid_utf8(connection.received)) {
+    if (state == LineState::kUnreadable || !unicode_text::is_valid_utf8(connection.received)) {
       drop(index);
       return std::nullopt;
     }
@@ -185,7 +185,7 @@ class Wait {
     for (std::size_t end; (end = typed_.pending.find('\n')) != std::string::npos;) {
       const std::string line = typed_.pending.substr(0, end + 1);
       typed_.pending.erase(0, end + 1);
-      CallbackResult result = parse_callback_address(utf8_lossy(line));
+      CallbackResult result = parse_callback_address(unicode_text::utf8_lossy(line));
       if (ends_wait(result)) return result;
       if (options_.typed_input->refused) options_.typed_input->refused(line);
     }

@@ -6,7 +6,8 @@
 
 #include "morvane/callback_listener.h"
 #include "text_scan.h"
-#include "utf8.h"
+#include "unicode_text/character_sets.h"
+#include "unicode_text/utf8.h"
 
 namespace morvane::signin {
 namespace {
@@ -51,7 +52,7 @@ std::string decode_query_value(std::string_view value) {
       bytes.push_back(c);
     }
   }
-  return utf8_lossy(bytes);
+  return unicode_text::utf8_lossy(bytes);
 }
 
 std::string page(std::string_view title, std::string_view text) {
@@ -98,7 +99,7 @@ CallbackResult parse_callback_line(std::string_view line) {
 }
 
 CallbackResult parse_callback_address(std::string_view address) {
-  return parse_callback_target(trim_white_space(address));
+  return parse_callback_target(unicode_text::trim_white_space(address));
 }
 
 std::string result_response(bool signed_in) {

@@ -4,6 +4,7 @@
 
 #include "authority.h"
 #include "text_scan.h"
+#include "unicode_text/character_sets.h"
 
 namespace morvane::signin {
 namespace {
@@ -48,7 +49,7 @@ std::optional<std::string_view> authority_after(std::string_view text, std::stri
 }
 
 bool is_allowed_server_address(std::string_view text) {
-  text = trim_white_space(text);
+  text = unicode_text::trim_white_space(text);
   if (authority_after(text, "https://")) return true;
   // Plain HTTP only to the local machine, so a token never crosses a network in clear text.
   const auto authority = authority_after(text, "http://");

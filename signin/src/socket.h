@@ -27,6 +27,7 @@ class Socket {
 
   bool is_open() const { return handle_ != kNoHandle; }
   std::intptr_t handle() const { return handle_; }
+  // Closes the socket, if open (the system's own call).
   void close();
 
  private:

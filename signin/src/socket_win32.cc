@@ -94,19 +94,6 @@ constexpr std::chrono::milliseconds kTypedInputInterval{50};
 
 }  // namespace
 
-Socket::Socket(Socket&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = kNoHandle;
-  }
-  return *this;
-}
-
-Socket::~Socket() { close(); }
-
 void Socket::close() {
   if (handle_ != kNoHandle) ::closesocket(static_cast<SOCKET>(handle_));
   handle_ = kNoHandle;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace morvane::signin {
 
-// Removes Unicode White_Space from both ends. Bytes that are not valid UTF-8
-// count as ordinary characters.
-std::string_view trim_white_space(std::string_view text);
+// The byte length of the Unicode White_Space character at `at`, or 0.
+std::size_t white_space_length_at(std::string_view text, std::size_t at);
 
 // True when the text holds a Unicode White_Space character or a C0/C1
 // control character (U+0000 to U+001F, U+007F to U+009F).

@@ -1,7 +1,5 @@
 #include "account/device_label.h"
 
-#include <variant>
-
 #include "base/text.h"
 #include "platform/platform.h"
 
@@ -23,7 +21,7 @@ std::string device_label_from(const std::optional<std::string>& computer_name,
 std::string device_label() {
   auto file = platform::read_whole_file("/etc/hostname");
   std::optional<std::string> hostname_file;
-  if (auto* content = std::get_if<std::string>(&file)) hostname_file = std::move(*content);
+  if (file) hostname_file = std::move(*file);
   return device_label_from(platform::environment_variable("COMPUTERNAME"),
                            platform::environment_variable("HOSTNAME"), hostname_file);
 }

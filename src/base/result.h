@@ -8,13 +8,14 @@
 
 namespace tavrin {
 
-// A value or a CliError. Errors travel as values; no exception crosses a layer.
-template <class T>
+// A value or an error: a CliError, unless the layer below says otherwise (the
+// platform's OsError). Errors travel as values; no exception crosses a layer.
+template <class T, class E = CliError>
 class [[nodiscard]] Result {
  public:
   Result(T value)
       : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
-  Result(CliError error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+  Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -37,17 +38,17 @@ class [[nodiscard]] Result {
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
-  const CliError& error() const& {
+  const E& error() const& {
     assert(!ok());
     return std::get<1>(state_);
   }
-  CliError&& error() && {
+  E&& error() && {
     assert(!ok());
     return std::get<1>(std::move(state_));
   }
 
  private:
-  std::variant<T, CliError> state_;
+  std::variant<T, E> state_;
 };
 
 // Success without a value.

@@ -1,37 +1,24 @@
 #pragma once
 
-#include <cstddef>
+// Text handling for the program: the UTF-8 rules and character sets it shares
+// with the sign-in library (unicode_text), and what only the program needs.
+
 #include <string>
 #include <string_view>
 
+#include "unicode_text/character_sets.h"
+#include "unicode_text/utf8.h"
+
 namespace tavrin {
 
-bool is_valid_utf8(std::string_view bytes);
-
-// Decodes the UTF-8 sequence at the start of non-empty `bytes` and returns its
-// length, or 0 when it is invalid; `invalid_length` then holds how many bytes
-// the invalid part spans. With `allow_surrogates`, encoded surrogates (as in
-// WTF-8) count as valid.
-std::size_t decode_utf8_sequence(std::string_view bytes, char32_t& code_point,
-                                 std::size_t& invalid_length, bool allow_surrogates = false);
-
-// Appends the UTF-8 form of a code point (a surrogate too, as WTF-8 does).
-void append_utf8(std::string& out, char32_t code_point);
-
-// Invalid sequences become U+FFFD, one per maximal invalid subpart.
-std::string utf8_lossy(std::string_view bytes);
-
-// The same in place: valid text (the common case) is only read, never copied.
-void make_utf8_lossy(std::string& bytes);
-
-// The Unicode White_Space property.
-bool is_white_space(char32_t code_point);
-
-// Removes Unicode White_Space from both ends of UTF-8 text.
-std::string_view trim_white_space(std::string_view text);
-
-// Unicode scalar values in valid UTF-8 text.
-std::size_t count_scalars(std::string_view text);
+using unicode_text::append_utf8;
+using unicode_text::count_scalars;
+using unicode_text::decode_utf8_sequence;
+using unicode_text::is_valid_utf8;
+using unicode_text::is_white_space;
+using unicode_text::make_utf8_lossy;
+using unicode_text::trim_white_space;
+using unicode_text::utf8_lossy;
 
 enum class LineFeedAndTab { kReplace, kKeep };
 

@@ -1,7 +1,6 @@
 #include "cli/confirmation.h"
 
 #include <string>
-#include <variant>
 
 #include "base/text.h"
 #include "platform/platform.h"
@@ -17,10 +16,9 @@ Result<bool> decide_confirmation(bool yes, bool standard_input_is_terminal) {
 bool ask_yes_no(std::string_view question) {
   // Output failures are ignored: the answer alone decides.
   (void)platform::write_standard_error(std::string(question) + " [y/N] ");
-  (void)platform::flush_standard_error();
   auto line = platform::read_standard_input_line();
-  if (std::holds_alternative<platform::OsError>(line)) return false;
-  const std::string& answer = std::get<std::string>(line);
+  if (!line) return false;
+  const std::string& answer = *line;
   if (!is_valid_utf8(answer)) return false;
   const std::string_view trimmed = trim_white_space(answer);
   return trimmed == "y" || trimmed == "Y" || trimmed == "yes";

@@ -1,7 +1,8 @@
 #pragma once
 
-// The few operating-system calls the program needs. One header, two
-// implementations (platform_posix.cc, platform_win32.cc), chosen by the build.
+// The few operating-system calls the program needs. One header; each system
+// implements it in files by concern (console_*, files_*, process_*), chosen by
+// the build.
 
 #include <array>
 #include <cstddef>
@@ -10,8 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "base/result.h"
 
 namespace tavrin::platform {
 
@@ -22,9 +24,6 @@ struct OsError {
   bool not_found = false;       // the file, or a folder on its path, does not exist
   bool already_exists = false;  // something (a file, a link) already has that name
 };
-
-template <class T>
-using OsResult = std::variant<T, OsError>;
 
 // Text from the system is carried as UTF-8; on Windows, UTF-16 that is not
 // valid Unicode is carried as WTF-8, which no UTF-8 check accepts but which
@@ -49,7 +48,7 @@ std::optional<std::filesystem::path> fallback_config_folder();
 OsError os_error(int code);
 OsError last_os_error();
 
-OsResult<std::string> read_whole_file(const std::filesystem::path& path);
+Result<std::string, OsError> read_whole_file(const std::filesystem::path& path);
 std::optional<OsError> create_folders(const std::filesystem::path& folder);
 std::optional<OsError> remove_file(const std::filesystem::path& path);
 
@@ -58,7 +57,7 @@ class OwnerOnlyFile {
  public:
   // Creates a new file; fails with already_exists when the name is taken by
   // anything, a link included, which is never followed.
-  static OsResult<OwnerOnlyFile> create_new(const std::filesystem::path& path);
+  static Result<OwnerOnlyFile, OsError> create_new(const std::filesystem::path& path);
   OwnerOnlyFile(OwnerOnlyFile&& other) noexcept;
   OwnerOnlyFile& operator=(OwnerOnlyFile&& other) noexcept;
   OwnerOnlyFile(const OwnerOnlyFile&) = delete;
@@ -69,8 +68,11 @@ class OwnerOnlyFile {
   std::optional<OsError> flush_to_disk();
 
  private:
+  static constexpr std::intptr_t kNoHandle = -1;
   explicit OwnerOnlyFile(std::intptr_t handle) : handle_(handle) {}
-  std::intptr_t handle_;
+  // Closes the handle, if any (the system's own call).
+  void close();
+  std::intptr_t handle_ = kNoHandle;
 };
 
 // Renames over an existing file in one step.
@@ -78,9 +80,9 @@ std::optional<OsError> replace_file(const std::filesystem::path& from,
                                     const std::filesystem::path& to);
 
 // Reads standard input to its end.
-OsResult<std::string> read_standard_input();
+Result<std::string, OsError> read_standard_input();
 // Reads one line of standard input, line feed included; empty at its end.
-OsResult<std::string> read_standard_input_line();
+Result<std::string, OsError> read_standard_input_line();
 
 bool standard_input_is_terminal();
 bool standard_output_is_terminal();
@@ -89,7 +91,6 @@ bool standard_error_is_terminal();
 // Writes all of `text`; a console gets it as Unicode characters.
 std::optional<OsError> write_standard_output(std::string_view text);
 std::optional<OsError> write_standard_error(std::string_view text);
-std::optional<OsError> flush_standard_error();
 
 // Fills `out` from the system's cryptographically secure source, or says why not.
 std::optional<std::string> secure_random_bytes(std::byte* out, std::size_t count);
@@ -116,7 +117,7 @@ bool standard_input_is_foreground_terminal();
 
 // Read like read_whole_file and read_standard_input, but stop after `limit`
 // bytes and one more: a result longer than `limit` means the source is larger.
-OsResult<std::string> read_file_up_to(const std::filesystem::path& path, std::size_t limit);
-OsResult<std::string> read_standard_input_up_to(std::size_t limit);
+Result<std::string, OsError> read_file_up_to(const std::filesystem::path& path, std::size_t limit);
+Result<std::string, OsError> read_standard_input_up_to(std::size_t limit);
 
 }  // namespace tavrin::platform

@@ -1,16 +1,28 @@
 #include "platform/wtf8.h"
 
-#include <cstdint>
+#include <cstddef>
 
 #include "base/text.h"
 
 namespace tavrin::platform {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+using unicode_text::kReplacementCharacter;
 
 bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool is_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+// The code point that starts at units[i], a surrogate pair joined; moves `i`
+// to its last unit. A surrogate without its partner comes back as it is.
+char32_t code_point_at(std::u16string_view units, std::size_t& i) {
+  const char32_t unit = units[i];
+  if (is_high_surrogate(unit) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
+    ++i;
+    return 0x10000 + ((unit - 0xD800) << 10) + (units[i] - 0xDC00);
+  }
+  return unit;
+}
 
 void append_unit_or_pair(std::u16string& out, char32_t c) {
   if (c < 0x10000) {
@@ -27,14 +39,7 @@ void append_unit_or_pair(std::u16string& out, char32_t c) {
 std::string wtf8_from_utf16(std::u16string_view units) {
   std::string out;
   out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (is_high_surrogate(c) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    }
-    append_utf8(out, c);
-  }
+  for (std::size_t i = 0; i < units.size(); ++i) append_utf8(out, code_point_at(units, i));
   return out;
 }
 
@@ -46,9 +51,9 @@ std::u16string utf16_from_wtf8(std::string_view bytes) {
     char32_t c = 0;
     std::size_t invalid_length = 0;
     const std::size_t length =
-        decode_utf8_sequence(bytes.substr(i), c, invalid_length, /*allow_surrogates=*/true);
+        decode_utf8_sequence(bytes.substr(i), c, invalid_length, unicode_text::Surrogates::kValid);
     if (length == 0) {
-      out.push_back(static_cast<char16_t>(kReplacement));
+      out.push_back(static_cast<char16_t>(kReplacementCharacter));
       i += invalid_length;
       continue;
     }
@@ -62,14 +67,8 @@ std::string utf8_lossy_from_utf16(std::u16string_view units) {
   std::string out;
   out.reserve(units.size());
   for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (is_high_surrogate(c) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (is_high_surrogate(c) || is_low_surrogate(c)) {
-      c = kReplacement;
-    }
-    append_utf8(out, c);
+    const char32_t c = code_point_at(units, i);
+    append_utf8(out, is_surrogate(c) ? kReplacementCharacter : c);
   }
   return out;
 }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <iterator>
 #include <utility>
-#include <variant>
 
 #include "base/text.h"
 #include "platform/platform.h"
@@ -39,7 +38,7 @@ CliError too_large(std::string_view source) {
 }
 
 // The file's content, or why it cannot be a token file's.
-platform::OsResult<std::string> read_token_source(const std::filesystem::path& path) {
+Result<std::string, platform::OsError> read_token_source(const std::filesystem::path& path) {
   return platform::read_file_up_to(path, kTokenSourceLimit);
 }
 
@@ -66,10 +65,8 @@ Result<std::pair<std::filesystem::path, platform::OwnerOnlyFile>> create_tempora
     if (!unique) return std::move(unique).error();
     std::filesystem::path temp = temporary_token_path(file, *unique);
     auto created = platform::OwnerOnlyFile::create_new(temp);
-    if (auto* file_handle = std::get_if<platform::OwnerOnlyFile>(&created)) {
-      return std::pair(std::move(temp), std::move(*file_handle));
-    }
-    const auto& error = std::get<platform::OsError>(created);
+    if (created) return std::pair(std::move(temp), std::move(*created));
+    const platform::OsError& error = created.error();
     if (!error.already_exists || attempt == kTemporaryNameTries) {
       return CliError("could not write " + display(temp) + ": " + error.text);
     }
@@ -99,22 +96,20 @@ Result<std::string> token_from_input(std::string_view input) {
 Result<std::string> load_token(const Args& args) {
   if (args.token_stdin) {
     auto input = platform::read_standard_input_up_to(kTokenSourceLimit);
-    if (auto* error = std::get_if<platform::OsError>(&input)) return CliError(error->text);
-    if (std::get<std::string>(input).size() > kTokenSourceLimit) {
-      return too_large("standard input");
-    }
-    return token_from_input(std::get<std::string>(input));
+    if (!input) return CliError(input.error().text);
+    if (input->size() > kTokenSourceLimit) return too_large("standard input");
+    return token_from_input(*input);
   }
   auto path = token_path(args);
   if (!path) return std::move(path).error();
   auto content = read_token_source(*path);
-  if (auto* error = std::get_if<platform::OsError>(&content)) {
-    if (error->not_found && !args.token_file) {
+  if (!content) {
+    if (content.error().not_found && !args.token_file) {
       return CliError("not signed in: run `tavrin-cli login` first");
     }
-    return could_not_read(*path, error->text);
+    return could_not_read(*path, content.error().text);
   }
-  const std::string& text = std::get<std::string>(content);
+  const std::string& text = *content;
   if (text.size() > kTokenSourceLimit) return too_large(display(*path));
   if (!is_valid_utf8(text)) return could_not_read(*path, kNotUtf8);
   return non_empty_token(text);
@@ -159,11 +154,11 @@ Status save_token(const std::filesystem::path& path, std::string_view token) {
 
 Result<std::optional<std::string>> read_token_file(const std::filesystem::path& path) {
   auto content = read_token_source(path);
-  if (auto* error = std::get_if<platform::OsError>(&content)) {
-    if (error->not_found) return std::optional<std::string>();
-    return could_not_read(path, error->text);
+  if (!content) {
+    if (content.error().not_found) return std::optional<std::string>();
+    return could_not_read(path, content.error().text);
   }
-  const std::string& text = std::get<std::string>(content);
+  const std::string& text = *content;
   if (text.size() > kTokenSourceLimit) return too_large(display(path));
   if (!is_valid_utf8(text)) return could_not_read(path, kNotUtf8);
   return std::optional<std::string>(std::string(trim_white_space(text)));

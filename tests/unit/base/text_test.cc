@@ -20,6 +20,7 @@ TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
       {"only white space", " \n\xE2\x80\x83", ""},
       {"byte-order mark is not white space", "\xEF\xBB\xBFz ", "\xEF\xBB\xBFz"},
       {"empty", "", ""},
+      {"a byte that is not UTF-8 ends the trimming", " \x80 x \xE2\x80", "\x80 x \xE2\x80"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -32,8 +32,8 @@ class Win32FilesTest : public ::testing::Test {
 
   static std::string read(const fs::path& path) {
     auto content = read_whole_file(path);
-    if (auto* error = std::get_if<OsError>(&content)) return "error: " + error->text;
-    return std::get<std::string>(content);
+    if (!content) return "error: " + content.error().text;
+    return *content;
   }
 
   fs::path folder_;
@@ -112,8 +112,8 @@ TEST_F(Win32FilesTest, ReadingAMissingFileOrFolderIsNotFound) {
   for (const fs::path& path : {folder_ / "token", folder_ / "Tavrin" / "token"}) {
     SCOPED_TRACE(path.string());
     auto content = read_whole_file(path);
-    ASSERT_TRUE(std::holds_alternative<OsError>(content));
-    EXPECT_TRUE(std::get<OsError>(content).not_found);
+    ASSERT_FALSE(content.ok());
+    EXPECT_TRUE(content.error().not_found);
   }
 }
 
@@ -125,7 +125,7 @@ TEST_F(Win32FilesTest, CreatesNestedFoldersAndAcceptsExistingOnes) {
 
   {
     auto file = OwnerOnlyFile::create_new(folder_ / "plain");
-    ASSERT_TRUE(std::holds_alternative<OwnerOnlyFile>(file));
+    ASSERT_TRUE(file.ok());
   }
   EXPECT_NE(create_folders(folder_ / "plain" / "below"), std::nullopt);
 }
@@ -135,13 +135,13 @@ TEST_F(Win32FilesTest, ReplacesTheTargetWhileTheTemporaryFileIsStillOpen) {
   const fs::path temporary = folder_ / "token.tmp";
   {
     auto old_file = OwnerOnlyFile::create_new(target);
-    ASSERT_TRUE(std::holds_alternative<OwnerOnlyFile>(old_file));
-    ASSERT_EQ(std::get<OwnerOnlyFile>(old_file).write_all("old token, longer"), std::nullopt);
+    ASSERT_TRUE(old_file.ok());
+    ASSERT_EQ(old_file.value().write_all("old token, longer"), std::nullopt);
   }
 
   auto created = OwnerOnlyFile::create_new(temporary);
-  ASSERT_TRUE(std::holds_alternative<OwnerOnlyFile>(created));
-  OwnerOnlyFile& file = std::get<OwnerOnlyFile>(created);
+  ASSERT_TRUE(created.ok());
+  OwnerOnlyFile& file = created.value();
   ASSERT_EQ(file.write_all("new-token"), std::nullopt);
   ASSERT_EQ(file.flush_to_disk(), std::nullopt);
   ASSERT_EQ(replace_file(temporary, target), std::nullopt);
@@ -154,15 +154,15 @@ TEST_F(Win32FilesTest, NewFileRefusesANameAlreadyTaken) {
   const fs::path path = folder_ / "token.tmp";
   {
     auto created = OwnerOnlyFile::create_new(path);
-    ASSERT_TRUE(std::holds_alternative<OwnerOnlyFile>(created));
-    ASSERT_EQ(std::get<OwnerOnlyFile>(created).write_all("first"), std::nullopt);
+    ASSERT_TRUE(created.ok());
+    ASSERT_EQ(created.value().write_all("first"), std::nullopt);
   }
   auto again = OwnerOnlyFile::create_new(path);
-  ASSERT_TRUE(std::holds_alternative<OsError>(again));
-  EXPECT_TRUE(std::get<OsError>(again).already_exists);
+  ASSERT_FALSE(again.ok());
+  EXPECT_TRUE(again.error().already_exists);
   EXPECT_EQ(read(path), "first");
   EXPECT_EQ(remove_file(path), std::nullopt);
-  EXPECT_TRUE(std::get<OsError>(read_whole_file(path)).not_found);
+  EXPECT_TRUE(read_whole_file(path).error().not_found);
 }
 
 // A named pipe with the given name, and a client end of it.
@@ -255,14 +255,14 @@ TEST(Win32StandardStreams, InputIsReadLineByLineThenToItsEnd) {
   StandardHandleSwap swap(STD_INPUT_HANDLE, read_end);
 
   auto line = read_standard_input_line();
-  ASSERT_TRUE(std::holds_alternative<std::string>(line));
-  EXPECT_EQ(std::get<std::string>(line), "y\r\n");
+  ASSERT_TRUE(line.ok());
+  EXPECT_EQ(line.value(), "y\r\n");
   auto rest = read_standard_input();
-  ASSERT_TRUE(std::holds_alternative<std::string>(rest));
-  EXPECT_EQ(std::get<std::string>(rest), "rest\nof it");
+  ASSERT_TRUE(rest.ok());
+  EXPECT_EQ(rest.value(), "rest\nof it");
   auto after_end = read_standard_input_line();
-  ASSERT_TRUE(std::holds_alternative<std::string>(after_end));
-  EXPECT_EQ(std::get<std::string>(after_end), "");
+  ASSERT_TRUE(after_end.ok());
+  EXPECT_EQ(after_end.value(), "");
   ::CloseHandle(read_end);
 }
 
