@@ -70,7 +70,7 @@ RunningProcess::RunningProcess(const std::vector<std::string>& argv,
   in_ = in.write;
   if (options.stdin_text) pending_input_ = *options.stdin_text;
 
-  start(argv, environment, child_in, out.write, err.write, false);
+  start(argv, environment, {child_in, out.write, err.write, false});
   detail::close_fd(dev_null);
   detail::close_fd(in.read);
   detail::close_fd(out.write);
@@ -82,18 +82,16 @@ RunningProcess::RunningProcess(const std::vector<std::string>& argv,
 }
 
 RunningProcess::RunningProcess(const std::vector<std::string>& argv,
-                               const std::vector<std::string>& environment, int child_in,
-                               int child_out, int child_err, bool controlling_terminal,
-                               int out_reader, int err_reader)
+                               const std::vector<std::string>& environment,
+                               const detail::ChildStreams& child, int out_reader, int err_reader)
     : out_(out_reader), err_(err_reader) {
-  start(argv, environment, child_in, child_out, child_err, controlling_terminal);
+  start(argv, environment, child);
 }
 
 void RunningProcess::start(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& environment, int child_in, int child_out,
-                           int child_err, bool controlling_terminal) {
-  pid_ = detail::start_child(argv, environment,
-                             {child_in, child_out, child_err, controlling_terminal});
+                           const std::vector<std::string>& environment,
+                           const detail::ChildStreams& child) {
+  pid_ = detail::start_child(argv, environment, child);
   if (pid_ < 0) {
     detail::close_fd(in_);
     detail::close_fd(out_);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/support/child_process.h"
 #include "e2e/support/cli_result.h"
 
 namespace tavrin::e2e {
@@ -43,13 +44,10 @@ class RunningProcess {
   // and the streams of `options` (stdout_closed and stdin_text included).
   RunningProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                  const RunOptions& options = {});
-  // Starts argv[0] with `child_in`, `child_out` and `child_err` as its 0, 1 and 2
-  // (-1: closed), making `child_in` its controlling terminal when asked; reads
-  // `out_reader` and `err_reader`, which it then owns. The caller keeps and
-  // closes the child's ends.
+  // Starts argv[0] with the streams `child` names; reads `out_reader` and
+  // `err_reader`, which it then owns. The caller keeps and closes the child's ends.
   RunningProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                 int child_in, int child_out, int child_err, bool controlling_terminal,
-                 int out_reader, int err_reader);
+                 const detail::ChildStreams& child, int out_reader, int err_reader);
   ~RunningProcess();  // kills the program if it is still running
   RunningProcess(const RunningProcess&) = delete;
   RunningProcess& operator=(const RunningProcess&) = delete;
@@ -71,7 +69,7 @@ class RunningProcess {
 
  private:
   void start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-             int child_in, int child_out, int child_err, bool controlling_terminal);
+             const detail::ChildStreams& child);
   // Reads whatever is ready and writes what standard input takes, waiting at
   // most until `deadline` for something to happen.
   void pump(std::chrono::steady_clock::time_point deadline);

@@ -57,8 +57,10 @@ TerminalSession::TerminalSession(const std::vector<std::string>& argv,
     detail::close_fd(out[1]);
     return;
   }
-  process_ = std::make_unique<RunningProcess>(argv, environment, terminal, out[1], terminal, true,
-                                              out[0], controller);
+  // The terminal is standard input, the controlling terminal and standard error.
+  process_ = std::make_unique<RunningProcess>(
+      argv, environment, detail::ChildStreams{terminal, out[1], terminal, true}, out[0],
+      controller);
   detail::close_fd(terminal);
   detail::close_fd(out[1]);
 }
@@ -69,11 +71,10 @@ TerminalSession::~TerminalSession() {
 }
 
 bool TerminalSession::wait_for(std::string_view text, std::chrono::milliseconds limit) {
-  const bool shown = process_ && process_->wait_until(
-                                     [&](const CliResult& so_far) {
-                                       return so_far.err.find(text) != std::string::npos;
-                                     },
-                                     limit);
+  const auto shows_text = [&](const CliResult& so_far) {
+    return so_far.err.find(text) != std::string::npos;
+  };
+  const bool shown = process_ && process_->wait_until(shows_text, limit);
   if (!shown) {
     ADD_FAILURE() << "the terminal never showed \"" << text << "\"; it showed:\n"
                   << terminal_text();
