@@ -71,16 +71,8 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # --- the end-to-end tests, driving the .exe ----------------------------------------
 # Linux-only tests, and why they cannot speak for the Windows build:
 linux_only=(
-  # A pseudo-terminal as standard input or output: wine gives a Windows program
-  # a console of its own there, not the terminal the test drives.
-  ListCommandsE2eTest.DeleteListAsksOnTerminalAndOnlyYesDeletes
-  ListCommandsE2eTest.DeleteListQuestionCannotBeRewrittenByTheListName
-  ListCommandsE2eTest.DeleteListWithYesOnTerminalAsksNothing
-  TaskCommandsE2eTest.DeleteAsksOnTerminalAndNamesEachTask
-  TaskCommandsE2eTest.DeleteEndOfInputAtTheQuestionMeansNo
-  TaskCommandsE2eTest.DeleteOnTerminalPrintsOnlyTheResultOnStandardOutput
-  TaskCommandsE2eTest.DeleteQuestionCannotBeRewrittenByATaskTitle
-  TaskCommandsE2eTest.DeleteWithYesOnTerminalAsksNothing
+  # (Tests that need a pseudo-terminal skip themselves: wine gives a Windows
+  # program a console of its own there, not the terminal the test drives.)
   # A $BROWSER script or Chromium: the Windows build opens the address with
   # rundll32, which the tests switch off under wine.
   LoginTest.BrowserGetsTheAddressAndIsNotWaitedFor

@@ -7,11 +7,12 @@
 #include <optional>
 #include <thread>
 
-#include "account/challenge.h"
+#include "crypto_text.h"
 #include "dev_server.h"
 #include "e2e/account/browser.h"
 #include "e2e/account/login_run.h"
 #include "e2e/support/cli_sandbox.h"
+#include "e2e/support/cli_server_test.h"
 #include "e2e/support/terminal_session.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
@@ -53,34 +54,20 @@ JsonValue signed_in_result(const std::filesystem::path& token_file) {
   return result;
 }
 
-JsonValue parsed_output(const CliResult& result) {
-  EXPECT_TRUE(result.out.ends_with("}\n")) << result.out;
-  return parse_json(result.out).value_or(JsonValue("(not JSON) " + result.out));
-}
-
-class LoginTest : public ::testing::Test {
+class LoginTest : public CliServerTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(server_.start()); }
-
   std::vector<std::string> login(std::vector<std::string> before = {}) const {
-    std::vector<std::string> args{"--server", server_.api_base()};
-    args.insert(args.end(), before.begin(), before.end());
-    args.insert(args.end(), {"login", "--no-browser"});
-    return args;
+    before.insert(before.end(), {"login", "--no-browser"});
+    return on_server(std::move(before));
   }
 
-  std::vector<dev::RecordedRequest> exchanges() const {
-    std::vector<dev::RecordedRequest> found;
-    for (const auto& request : server_.requests()) {
-      if (request.path() == "/api/token/") found.push_back(request);
-    }
-    return found;
-  }
+  std::vector<dev::RecordedRequest> exchanges() const { return requests_to("/api/token/"); }
 
   // A login that ends with the given callback query (after "?"), sent by the
   // test straight to the listener; `state` in the query stands for the run's own.
-  CliResult login_with_callback(const std::string& query_template) {
-    LoginRun run(sandbox_, login());
+  CliResult login_with_callback(const std::string& query_template,
+                                const std::vector<std::string>& args) {
+    LoginRun run(sandbox_, args);
     const std::string address = run.sign_in_address();
     std::string query = query_template;
     if (const auto at = query.find("{state}"); at != std::string::npos) {
@@ -89,12 +76,83 @@ class LoginTest : public ::testing::Test {
     browser_get(callback_address(address) + "?" + query);
     return run.finish();
   }
-
-  dev::DevServer server_;
-  CliSandbox sandbox_;
+  CliResult login_with_callback(const std::string& query_template) {
+    return login_with_callback(query_template, login());
+  }
 };
 
 TEST_F(LoginTest, ApprovingOnTheSignInPageSavesTheTokenAndPrintsTheResult) {
+  LoginRun run(sandbox_, login());
+  const std::string address = run.sign_in_address();
+  ASSERT_TRUE(address.starts_with(server_.site_base() +
+                                  "/account/authorize/?redirect=http%3A%2F%2F127.0.0.1%3A"))
+      << address;
+  std::vector<std::string> keys;
+  for (const auto& pair : query_pairs(address)) keys.push_back(pair.first);
+  EXPECT_EQ(keys, (std::vector<std::string>{"redirect", "device", "app", "challenge", "state"}));
+  EXPECT_EQ(value_of(address, "device"), "Tavrin%20CLI%20on%20e2e-host");
+  EXPECT_EQ(value_of(address, "app"), "list");
+  EXPECT_EQ(value_of(address, "challenge").size(), 43u);
+  EXPECT_EQ(value_of(address, "state").size(), 22u);
+  const std::string callback = callback_address(address);
+  EXPECT_TRUE(callback.ends_with("/callback")) << callback;
+
+  // A browser asks for its icon first; that must not end the wait.
+  const BrowserPage icon = browser_get(callback.substr(0, callback.size() - 9) + "/favicon.ico");
+  EXPECT_EQ(icon.status, 200);
+  EXPECT_EQ(icon.body.size(), kStoppedPage);
+
+  const std::string back = decide_on_sign_in_page(address, "approve");
+  const std::string code_prefix = callback + "?code=";
+  const std::string state_suffix = "&state=" + value_of(address, "state");
+  ASSERT_TRUE(back.starts_with(code_prefix) && back.ends_with(state_suffix)) << back;
+  const std::string code =
+      back.substr(code_prefix.size(), back.size() - code_prefix.size() - state_suffix.size());
+  const BrowserPage page = browser_get(back);
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.body.size(), kSignedInPage);
+  EXPECT_NE(page.body.find("<h1>You are signed in</h1>"), std::string::npos);
+
+  const CliResult result = run.finish();
+  EXPECT_EQ(result.status, 0) << result;
+  EXPECT_EQ(printed(result), signed_in_result(sandbox_.token_file()));
+  EXPECT_EQ(result.err, kIntro + address + "\n");
+
+  const std::string token = read_file(sandbox_.token_file());
+  EXPECT_TRUE(server_.has_token(token)) << "the saved token is not one the site issued";
+  // Windows keeps the owner-only rule in the file's access list, not in its mode.
+  if (!tavrin_cli_is_windows()) {
+    struct stat info {};
+    ASSERT_EQ(::stat(sandbox_.token_file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+
+  // The exchange as the site received it: the code it issued to the browser and
+  // the verifier of the challenge in the address, by the site's own S256 check.
+  const auto sent = exchanges();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "POST");
+  EXPECT_EQ(sent[0].target, "/api/token/");
+  EXPECT_EQ(sent[0].header("Authorization"), std::nullopt);
+  EXPECT_EQ(sent[0].header("Content-Type"), "application/json");
+  const auto body = parse_json(sent[0].body);
+  ASSERT_TRUE(body && body->is_object()) << sent[0].body;
+  const JsonValue* verifier = body->find("verifier");
+  ASSERT_TRUE(verifier && verifier->is_string()) << sent[0].body;
+  EXPECT_EQ(sent[0].body,
+            R"({"code":")" + code + R"(","verifier":")" + verifier->as_string() + "\"}");
+  EXPECT_EQ(verifier->as_string().size(), 43u);
+  EXPECT_EQ(dev::s256_challenge(verifier->as_string()), value_of(address, "challenge"));
+  // Neither secret ever reaches the screen.
+  for (const std::string& secret : {token, verifier->as_string()}) {
+    EXPECT_EQ(result.err.find(secret), std::string::npos);
+    EXPECT_EQ(result.out.find(secret), std::string::npos);
+  }
+}
+
+// However --server is spelled, the browser and the exchange go to the site
+// (the spellings themselves are the server address tables of the unit tests).
+TEST_F(LoginTest, EverySpellingOfTheServerSendsTheBrowserAndTheExchangeToTheSite) {
   struct Case {
     const char* name;
     std::string server;
@@ -107,69 +165,14 @@ TEST_F(LoginTest, ApprovingOnTheSignInPageSavesTheTokenAndPrintsTheResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server_.clear_requests();
-    LoginRun run(sandbox_, {"--server", c.server, "login", "--no-browser"});
-    const std::string address = run.sign_in_address();
-    ASSERT_TRUE(address.starts_with(server_.site_base() +
-                                    "/account/authorize/?redirect=http%3A%2F%2F127.0.0.1%3A"))
-        << address;
-    std::vector<std::string> keys;
-    for (const auto& pair : query_pairs(address)) keys.push_back(pair.first);
-    EXPECT_EQ(keys, (std::vector<std::string>{"redirect", "device", "app", "challenge", "state"}));
-    EXPECT_EQ(value_of(address, "device"), "Tavrin%20CLI%20on%20e2e-host");
-    EXPECT_EQ(value_of(address, "app"), "list");
-    EXPECT_EQ(value_of(address, "challenge").size(), 43u);
-    EXPECT_EQ(value_of(address, "state").size(), 22u);
-    const std::string callback = callback_address(address);
-    EXPECT_TRUE(callback.ends_with("/callback")) << callback;
-
-    // A browser asks for its icon first; that must not end the wait.
-    const BrowserPage icon = browser_get(callback.substr(0, callback.size() - 9) + "/favicon.ico");
-    EXPECT_EQ(icon.status, 200);
-    EXPECT_EQ(icon.body.size(), kStoppedPage);
-
-    const std::string back = decide_on_sign_in_page(address, "approve");
-    ASSERT_TRUE(back.starts_with(callback + "?code=")) << back;
-    const BrowserPage page = browser_get(back);
-    EXPECT_EQ(page.status, 200);
-    EXPECT_EQ(page.body.size(), kSignedInPage);
-    EXPECT_NE(page.body.find("<h1>You are signed in</h1>"), std::string::npos);
-
-    const CliResult result = run.finish();
-    EXPECT_EQ(result.status, 0) << result;
-    EXPECT_EQ(parsed_output(result), signed_in_result(sandbox_.token_file()));
-    EXPECT_EQ(result.err, kIntro + address + "\n");
-
-    const std::string token = read_file(sandbox_.token_file());
-    EXPECT_TRUE(server_.has_token(token)) << "the saved token is not one the site issued";
-    // Windows keeps the owner-only rule in the file's access list, not in its mode.
-    if (!tavrin_cli_is_windows()) {
-      struct stat info {};
-      ASSERT_EQ(::stat(sandbox_.token_file().c_str(), &info), 0);
-      EXPECT_EQ(info.st_mode & 0777, 0600u);
-    }
-
-    const auto sent = exchanges();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].target, "/api/token/");
-    EXPECT_EQ(sent[0].header("Authorization"), std::nullopt);
-    EXPECT_EQ(sent[0].header("Content-Type"), "application/json");
-    const auto body = parse_json(sent[0].body);
-    ASSERT_TRUE(body && body->is_object()) << sent[0].body;
-    ASSERT_EQ(body->as_object().size(), 2u) << sent[0].body;
-    const JsonValue* code = body->find("code");
-    const JsonValue* verifier = body->find("verifier");
-    ASSERT_TRUE(code && code->is_string() && verifier && verifier->is_string()) << sent[0].body;
-    EXPECT_EQ(sent[0].body, R"({"code":")" + code->as_string() + R"(","verifier":")" +
-                                verifier->as_string() + "\"}");
-    EXPECT_EQ(back,
-              callback + "?code=" + code->as_string() + "&state=" + value_of(address, "state"));
-    EXPECT_EQ(challenge_for(verifier->as_string()), value_of(address, "challenge"));
-    // Neither secret ever reaches the screen.
-    for (const std::string& secret : {token, verifier->as_string()}) {
-      EXPECT_EQ(result.err.find(secret), std::string::npos);
-      EXPECT_EQ(result.out.find(secret), std::string::npos);
-    }
+    const CliResult result = login_with_callback("code=unknown-code&state={state}",
+                                                 {"--server", c.server, "login", "--no-browser"});
+    EXPECT_TRUE(result.err.starts_with(kIntro + server_.site_base() + "/account/authorize/?"))
+        << result;
+    EXPECT_TRUE(
+        result.err.ends_with(error_line("the site would not issue a token (400): invalid_grant")))
+        << result;
+    EXPECT_EQ(requests(), std::vector<std::string>{"POST /api/token/"});
   }
 }
 
@@ -263,7 +266,7 @@ TEST_F(LoginTest, ExchangeAnswerDecidesWhatIsSaved) {
     const CliResult result = login_with_callback("code=some-code&state={state}");
     if (c.message.empty()) {
       EXPECT_EQ(result.status, 0) << result;
-      EXPECT_EQ(parsed_output(result), signed_in_result(sandbox_.token_file()));
+      EXPECT_EQ(printed(result), signed_in_result(sandbox_.token_file()));
     } else {
       EXPECT_EQ(result.status, 1) << result;
       EXPECT_EQ(result.out, "");
@@ -281,7 +284,7 @@ TEST_F(LoginTest, TokenFileOptionNamesWhereTheTokenGoes) {
   browser_get(decide_on_sign_in_page(address, "approve"));
   const CliResult result = run.finish();
   EXPECT_EQ(result.status, 0) << result;
-  EXPECT_EQ(parsed_output(result), signed_in_result(elsewhere));
+  EXPECT_EQ(printed(result), signed_in_result(elsewhere));
   EXPECT_TRUE(server_.has_token(read_file(elsewhere)));
   EXPECT_FALSE(std::filesystem::exists(sandbox_.token_file()));
 }
@@ -379,7 +382,7 @@ TEST_F(LoginTest, BrowserGetsTheAddressAndIsNotWaitedFor) {
   browser_get(decide_on_sign_in_page(address, "approve"));
   const CliResult result = run.finish();
   EXPECT_EQ(result.status, 0) << result;
-  EXPECT_EQ(parsed_output(result), signed_in_result(sandbox_.token_file()));
+  EXPECT_EQ(printed(result), signed_in_result(sandbox_.token_file()));
   EXPECT_EQ(result.err, kIntro + address + "\n");
 
   // The program ignores SIGPIPE for itself; the browser must not inherit that.
@@ -451,7 +454,7 @@ TEST_F(LoginTest, AddressPastedOnTheTerminalIsJudgedLikeTheCallback) {
     const CliResult result = terminal->finish();
     if (c.message.empty()) {
       EXPECT_EQ(result.status, 0) << result;
-      EXPECT_EQ(parsed_output(result), signed_in_result(sandbox_.token_file()));
+      EXPECT_EQ(printed(result), signed_in_result(sandbox_.token_file()));
       EXPECT_EQ(exchanges().size(), 1u);
       EXPECT_TRUE(server_.has_token(read_file(sandbox_.token_file())));
     } else {

@@ -4,6 +4,7 @@
 
 #include "dev_server.h"
 #include "e2e/support/cli_sandbox.h"
+#include "e2e/support/cli_server_test.h"
 #include "json/json_reader.h"
 #include "unit/service/raw_server.h"
 
@@ -18,11 +19,6 @@ JsonValue logout_result(bool revoked, const std::filesystem::path& token_file) {
   return result;
 }
 
-JsonValue parsed_output(const CliResult& result) {
-  EXPECT_TRUE(result.out.ends_with("\n")) << result.out;
-  return parse_json(result.out).value_or(JsonValue("(not JSON) " + result.out));
-}
-
 // A loopback port where nothing listens: the site is unreachable.
 std::string unreachable_api_base() {
   dev::DevServer gone;
@@ -32,21 +28,7 @@ std::string unreachable_api_base() {
   return base;
 }
 
-class AccountTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(server_.start()); }
-
-  std::vector<dev::RecordedRequest> requests_to(const std::string& path) const {
-    std::vector<dev::RecordedRequest> found;
-    for (const auto& request : server_.requests()) {
-      if (request.path() == path) found.push_back(request);
-    }
-    return found;
-  }
-
-  dev::DevServer server_;
-  CliSandbox sandbox_;
-};
+using AccountTest = CliServerTest;
 
 TEST_F(AccountTest, LogoutRevokesAtTheSiteAndDeletesTheFile) {
   struct Case {
@@ -103,7 +85,7 @@ TEST_F(AccountTest, LogoutRevokesAtTheSiteAndDeletesTheFile) {
     args.push_back("logout");
     const CliResult result = sandbox_.run(args, {.stdin_text = "other-token\n"});
     EXPECT_EQ(result.status, 0) << result;
-    EXPECT_EQ(parsed_output(result), logout_result(c.revoked, sandbox_.token_file()));
+    EXPECT_EQ(printed(result), logout_result(c.revoked, sandbox_.token_file()));
     EXPECT_EQ(result.err, "");
     EXPECT_FALSE(std::filesystem::exists(sandbox_.token_file()));
     const auto sent = requests_to("/api/sign-out/");
@@ -123,7 +105,7 @@ TEST_F(AccountTest, LogoutWithoutATokenFileSendsNothing) {
     SCOPED_TRACE(run);
     const CliResult result = sandbox_.run({"--server", server_.api_base(), "logout"});
     EXPECT_EQ(result.status, 0) << result;
-    EXPECT_EQ(parsed_output(result), logout_result(false, sandbox_.token_file()));
+    EXPECT_EQ(printed(result), logout_result(false, sandbox_.token_file()));
   }
   EXPECT_TRUE(server_.requests().empty());
 }
@@ -132,7 +114,7 @@ TEST_F(AccountTest, LogoutWithAnUnreachableSiteStillDeletesTheFile) {
   sandbox_.write_token("live-token");
   const CliResult result = sandbox_.run({"--server", unreachable_api_base(), "logout"});
   EXPECT_EQ(result.status, 0) << result;
-  EXPECT_EQ(parsed_output(result), logout_result(false, sandbox_.token_file()));
+  EXPECT_EQ(printed(result), logout_result(false, sandbox_.token_file()));
   EXPECT_FALSE(std::filesystem::exists(sandbox_.token_file()));
 }
 
@@ -143,7 +125,7 @@ TEST_F(AccountTest, LogoutWithTokenFileOptionActsOnThatFileOnly) {
   const CliResult result =
       sandbox_.run({"--server", server_.api_base(), "--token-file", shown_path(named), "logout"});
   EXPECT_EQ(result.status, 0) << result;
-  EXPECT_EQ(parsed_output(result), logout_result(true, named));
+  EXPECT_EQ(printed(result), logout_result(true, named));
   EXPECT_FALSE(std::filesystem::exists(named));
   EXPECT_EQ(read_file(sandbox_.token_file()), "default-token");
 }
@@ -196,7 +178,7 @@ TEST_F(AccountTest, WhoamiPrintsTheSiteAnswerOrItsRefusal) {
     if (c.out.empty()) {
       EXPECT_EQ(result.out, "");
     } else {
-      EXPECT_EQ(parsed_output(result), *parse_json(c.out));
+      EXPECT_EQ(printed(result), *parse_json(c.out));
     }
     EXPECT_EQ(result.err, c.err);
     const auto sent = requests_to("/api/whoami/");

@@ -1,68 +1,21 @@
 // Runs the built tavrin-cli for help, version and usage errors, none of which
 // reaches a server, and checks which stream got what and the exit status.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <array>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "e2e/support/cli_sandbox.h"
+#include "e2e/support/process_runner.h"
+
 extern char** environ;
 
-namespace tavrin {
+namespace tavrin::e2e {
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Safety net against a hung child only; every run here ends at once.
-constexpr auto kRunLimit = std::chrono::seconds(60);
-
-void close_if_open(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
-// Reads both descriptors to their end (EOF, or EIO on a terminal's master side).
-void drain(std::array<int, 2> fds, std::array<std::string*, 2> into, pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-  while (fds[0] >= 0 || fds[1] >= 0) {
-    std::array<pollfd, 2> polls{pollfd{fds[0], POLLIN, 0}, pollfd{fds[1], POLLIN, 0}};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 ||
-        poll(polls.data(), polls.size(), static_cast<int>(left.count())) <= 0) {
-      ADD_FAILURE() << "tavrin-cli did not finish";
-      kill(pid, SIGKILL);
-      break;
-    }
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i] < 0 || polls[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(fds[i], buffer, sizeof buffer);
-      if (got > 0) {
-        into[i]->append(buffer, static_cast<std::size_t>(got));
-      } else {
-        close_if_open(fds[i]);
-      }
-    }
-  }
-  close_if_open(fds[0]);
-  close_if_open(fds[1]);
-}
 
 // Which standard stream is a pseudo-terminal; the others are pipes.
 enum class OnTerminal { kNeither, kStandardOutput, kStandardError };
@@ -79,77 +32,24 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
   return variables;
 }
 
-// Runs the binary with `argv` (argv[0] included, as the program will see it) and
-// `environment` added to this process's own. Standard input is /dev/null.
-Outcome run_program(const std::string& path, const std::vector<std::string>& argv,
-                    OnTerminal on_terminal = OnTerminal::kNeither,
-                    const std::vector<std::string>& environment = {}) {
-  const bool stdout_on_terminal = on_terminal == OnTerminal::kStandardOutput;
-  const bool stderr_on_terminal = on_terminal == OnTerminal::kStandardError;
-  Outcome result;
-  int out[2] = {-1, -1};
-  int err[2] = {-1, -1};
-  int terminal = -1;
-  std::string terminal_name;
-  if (on_terminal != OnTerminal::kNeither) {
-    terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return result;
-    terminal_name = ptsname(terminal);
-  }
-  if (!stderr_on_terminal && pipe2(err, O_CLOEXEC) != 0) return result;
-  if (!stdout_on_terminal && pipe2(out, O_CLOEXEC) != 0) return result;
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (stdout_on_terminal) {
-    posix_spawn_file_actions_addopen(&actions, 1, terminal_name.c_str(), O_RDWR | O_NOCTTY, 0);
-  } else {
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  }
-  if (stderr_on_terminal) {
-    posix_spawn_file_actions_addopen(&actions, 2, terminal_name.c_str(), O_RDWR | O_NOCTTY, 0);
-  } else {
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  }
-  std::vector<char*> raw;
-  for (const std::string& word : argv) raw.push_back(const_cast<char*>(word.c_str()));
-  raw.push_back(nullptr);
-  const std::vector<std::string> variables = environment_with(environment);
-  std::vector<char*> raw_environment;
-  for (const std::string& variable : variables) {
-    raw_environment.push_back(const_cast<char*>(variable.c_str()));
-  }
-  raw_environment.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, path.c_str(), &actions, nullptr, raw.data(), raw_environment.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close_if_open(out[1]);
-  close_if_open(err[1]);
-  if (spawned != 0) {
-    ADD_FAILURE() << "could not start " << path;
-    close_if_open(out[0]);
-    close_if_open(err[0]);
-    close_if_open(terminal);
-    return result;
-  }
-  drain({stdout_on_terminal ? terminal : out[0], stderr_on_terminal ? terminal : err[0]},
-        {&result.out, &result.err}, pid);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+// Runs the binary at argv[0] (as the program will see it) with `environment`
+// added to this process's own. Standard input is /dev/null.
+CliResult run_program(const std::vector<std::string>& argv,
+                      OnTerminal on_terminal = OnTerminal::kNeither,
+                      const std::vector<std::string>& environment = {}) {
+  return run_process(argv, environment_with(environment),
+                     {.stdout_on_terminal = on_terminal == OnTerminal::kStandardOutput,
+                      .stderr_on_terminal = on_terminal == OnTerminal::kStandardError});
 }
 
-Outcome run_cli(std::vector<std::string> words, OnTerminal on_terminal = OnTerminal::kNeither,
-                const std::vector<std::string>& environment = {}) {
-  words.insert(words.begin(), TAVRIN_CLI_PATH);
-  return run_program(TAVRIN_CLI_PATH, words, on_terminal, environment);
+CliResult run_cli(std::vector<std::string> words, OnTerminal on_terminal = OnTerminal::kNeither,
+                  const std::vector<std::string>& environment = {}) {
+  words.insert(words.begin(), tavrin_cli_path());
+  return run_program(words, on_terminal, environment);
 }
 
 TEST(CliUsage, NoArgumentsShowTheHelpOnStandardErrorWithStatusTwo) {
-  const Outcome r = run_cli({});
+  const CliResult r = run_cli({});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("Lists and tasks in Tavrin\n\nUsage: tavrin-cli [OPTIONS] <COMMAND>\n", 0),
@@ -172,7 +72,7 @@ TEST(CliUsage, HelpAndVersionGoToStandardOutputWithStatusZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
-    const Outcome r = run_cli(c.words);
+    const CliResult r = run_cli(c.words);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind(c.starts_with, 0), 0u) << r.out;
@@ -199,7 +99,7 @@ TEST(CliUsage, UsageErrorsGoToStandardErrorWithStatusTwoAndNothingRuns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
-    const Outcome r = run_cli(c.words);
+    const CliResult r = run_cli(c.words);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
@@ -211,11 +111,11 @@ TEST(CliUsage, UsageLinesNameTheLinkTheProgramWasStartedThrough) {
       std::filesystem::temp_directory_path() / ("tavrin-cli-usage-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path link = folder / "todo-tool";
-  std::filesystem::create_symlink(TAVRIN_CLI_PATH, link);
+  std::filesystem::create_symlink(tavrin_cli_path(), link);
 
-  const Outcome error = run_program(link.string(), {link.string(), "--token-stdin"});
-  const Outcome help = run_program(link.string(), {link.string(), "help", "check"});
-  const Outcome version = run_program(link.string(), {link.string(), "-V"});
+  const CliResult error = run_program({link.string(), "--token-stdin"});
+  const CliResult help = run_program({link.string(), "help", "check"});
+  const CliResult version = run_program({link.string(), "-V"});
   std::filesystem::remove_all(folder);
 
   EXPECT_EQ(error.status, 2);
@@ -228,14 +128,14 @@ TEST(CliUsage, UsageLinesNameTheLinkTheProgramWasStartedThrough) {
 }
 
 TEST(CliUsage, HelpIsEmphasisedOnATerminalAndPlainInAPipe) {
-  const Outcome on_terminal = run_cli({"--help"}, OnTerminal::kStandardOutput);
+  const CliResult on_terminal = run_cli({"--help"}, OnTerminal::kStandardOutput);
   EXPECT_EQ(on_terminal.status, 0);
   EXPECT_NE(on_terminal.out.find("\x1b[1m\x1b[4mUsage:\x1b[0m"), std::string::npos)
       << on_terminal.out;
-  const Outcome piped = run_cli({"--help"});
+  const CliResult piped = run_cli({"--help"});
   EXPECT_EQ(piped.out.find('\x1b'), std::string::npos);
   // Standard error is a pipe in both runs, so an error stays plain even beside a terminal.
-  const Outcome error = run_cli({"itmes"}, OnTerminal::kStandardOutput);
+  const CliResult error = run_cli({"itmes"}, OnTerminal::kStandardOutput);
   EXPECT_EQ(error.status, 2);
   EXPECT_EQ(error.err.find('\x1b'), std::string::npos);
   EXPECT_NE(error.err.find("  tip: a similar subcommand exists: 'items'\n"), std::string::npos);
@@ -256,8 +156,8 @@ TEST(CliUsage, EmphasisIsLeftOutWhenNoColorIsSetOrTheTerminalIsDumb) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Help on a terminal as standard output, and a usage error on one as standard error.
-    const Outcome help = run_cli({"help", "add"}, OnTerminal::kStandardOutput, c.environment);
-    const Outcome error = run_cli({"itmes"}, OnTerminal::kStandardError, c.environment);
+    const CliResult help = run_cli({"help", "add"}, OnTerminal::kStandardOutput, c.environment);
+    const CliResult error = run_cli({"itmes"}, OnTerminal::kStandardError, c.environment);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(error.status, 2);
     EXPECT_EQ(help.out.find("\x1b[1m\x1b[4mUsage:\x1b[0m") != std::string::npos, c.emphasised)
@@ -274,4 +174,4 @@ TEST(CliUsage, EmphasisIsLeftOutWhenNoColorIsSetOrTheTerminalIsDumb) {
 }
 
 }  // namespace
-}  // namespace tavrin
+}  // namespace tavrin::e2e

@@ -3,21 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "e2e/lists/service_run.h"
+#include "e2e/support/cli_server_test.h"
 
 namespace tavrin::e2e {
 namespace {
 
 using Requests = std::vector<std::string>;
 
-class ListCommandsE2eTest : public ServiceRunTest {
+class ListCommandsE2eTest : public CliServerTest {
  protected:
   void SetUp() override {
-    ServiceRunTest::SetUp();
-    groceries_ = server_.add_list(list_seed("Groceries"));
-    work_ = server_.add_list(list_seed("Work"));
-    milk_ = server_.add_task(task_seed("Milk", groceries_));
-    server_.add_task(task_seed("Bread", groceries_));
+    CliServerTest::SetUp();
+    sign_in();
+    groceries_ = server_.add_list({.name = "Groceries"});
+    work_ = server_.add_list({.name = "Work"});
+    milk_ = server_.add_task({.title = "Milk", .category = groceries_});
+    server_.add_task({.title = "Bread", .category = groceries_});
   }
 
   std::uint64_t groceries_ = 0;
@@ -69,7 +70,7 @@ TEST_F(ListCommandsE2eTest, RenameListResolvesByIdOrNameAndSendsTheNameOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::uint64_t id = server_.add_list(list_seed(c.list_name));
+    const std::uint64_t id = server_.add_list({.name = c.list_name});
     server_.clear_requests();
     const CliResult result = run({"rename-list", c.reference(id), "--name", " Office "});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -82,7 +83,7 @@ TEST_F(ListCommandsE2eTest, RenameListResolvesByIdOrNameAndSendsTheNameOnly) {
 }
 
 TEST_F(ListCommandsE2eTest, ChecksAndLookupsFailBeforeAnythingChanges) {
-  const std::uint64_t second_work = server_.add_list(list_seed("Work"));
+  const std::uint64_t second_work = server_.add_list({.name = "Work"});
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -102,10 +103,6 @@ TEST_F(ListCommandsE2eTest, ChecksAndLookupsFailBeforeAnythingChanges) {
        {"rename-list", "Nope", "--name", "  "},
        "--name cannot be empty",
        {}},
-      {"unknown parent",
-       {"create-list", "--name", "New", "--parent", "groceries"},
-       "no list is called \"groceries\" (run `tavrin-cli lists`)",
-       {"GET /api/categories/"}},
       {"two lists of one name",
        {"rename-list", "Work", "--name", "Office"},
        "2 lists are called \"Work\" (ids " + std::to_string(work_) + ", " +
@@ -124,6 +121,32 @@ TEST_F(ListCommandsE2eTest, ChecksAndLookupsFailBeforeAnythingChanges) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, error_line(c.message));
     EXPECT_EQ(requests(), c.requests);
+  }
+}
+
+// Names are matched exactly: "groceries" is not the list "Groceries".
+TEST_F(ListCommandsE2eTest, EveryCommandNamesAnUnknownListAfterReadingOnlyTheDirectory) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string name;
+  };
+  const Case cases[] = {
+      {{"create-list", "--name", "New", "--parent", "groceries"}, "groceries"},
+      {{"rename-list", "groceries", "--name", "Office"}, "groceries"},
+      {{"delete-list", "groceries", "--yes"}, "groceries"},
+      {{"items", "--list", "groceries"}, "groceries"},
+      {{"add", "--title", "Tea", "--list", "Nope"}, "Nope"},
+      {{"edit", std::to_string(milk_), "--list", "Nope"}, "Nope"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    server_.clear_requests();
+    const CliResult result = run(c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              error_line("no list is called \"" + c.name + "\" (run `tavrin-cli lists`)"));
+    EXPECT_EQ(requests(), Requests{"GET /api/categories/"});
   }
 }
 
@@ -147,79 +170,6 @@ TEST_F(ListCommandsE2eTest, DeleteListWithoutACountReportsNoTasks) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "{\n  \"deleted\": " + std::to_string(work_) +
                             ",\n  \"name\": \"\",\n  \"tasksKeptWithoutList\": 0\n}\n");
-}
-
-TEST_F(ListCommandsE2eTest, DeleteListInAScriptNeedsYes) {
-  const CliResult result = run({"delete-list", "Groceries"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, error_line("deleting cannot be undone: pass --yes, or run it on a "
-                                   "terminal to be asked"));
-  EXPECT_EQ(requests(), Requests{"GET /api/categories/"});
-  EXPECT_TRUE(server_.list(groceries_).has_value());
-}
-
-TEST_F(ListCommandsE2eTest, DeleteListAsksOnTerminalAndOnlyYesDeletes) {
-  struct Case {
-    const char* answer;
-    bool deletes;
-  };
-  const Case cases[] = {{"y", true},    {"Y", true},  {" yes ", true},
-                        {"Yes", false}, {"n", false}, {"", false}};
-  const std::string question =
-      "Delete the list \"Groceries\"? Its 2 task(s) are kept without a list. [y/N] ";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("answer '") + c.answer + "'");
-    const std::uint64_t id = server_.add_list(list_seed("Groceries"));
-    server_.add_task(task_seed("Milk", id));
-    server_.add_task(task_seed("Eggs", id));
-    const std::string path = "/api/categories/" + std::to_string(id) + "/";
-    server_.clear_requests();
-
-    auto terminal = run_on_terminal({"delete-list", std::to_string(id)});
-    ASSERT_TRUE(terminal->wait_for(question));
-    terminal->send_line(c.answer);
-    const CliResult result = terminal->finish();
-    if (c.deletes) {
-      EXPECT_EQ(result.status, 0) << result.err;
-      EXPECT_EQ(printed(result).find("deleted")->as_unsigned(), id);
-      EXPECT_EQ(requests(), (Requests{"GET /api/categories/", "GET " + path, "DELETE " + path}));
-    } else {
-      EXPECT_EQ(result.status, 1);
-      EXPECT_EQ(result.out, "");
-      EXPECT_NE(result.err.find(error_line("not deleted")), std::string::npos) << result.err;
-      EXPECT_EQ(requests(), (Requests{"GET /api/categories/", "GET " + path}));
-    }
-    EXPECT_EQ(server_.list(id).has_value(), !c.deletes);
-  }
-}
-
-TEST_F(ListCommandsE2eTest, DeleteListWithYesOnTerminalAsksNothing) {
-  auto terminal = run_on_terminal({"delete-list", "Work", "--yes"});
-  const CliResult result = terminal->finish();
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err.find("Delete the list"), std::string::npos) << result.err;
-  EXPECT_FALSE(server_.list(work_).has_value());
-}
-
-TEST_F(ListCommandsE2eTest, DeleteListQuestionCannotBeRewrittenByTheListName) {
-  // Someone sharing the list named it so that, written raw, it would erase the
-  // line and show a harmless question instead.
-  const std::string name = "Old\x1b[2K\rDelete nothing?";
-  const std::uint64_t id = server_.add_list(list_seed(name));
-  auto terminal = run_on_terminal({"delete-list", std::to_string(id)});
-  ASSERT_TRUE(terminal->wait_for("[y/N] "));
-  const std::string shown = terminal->terminal_text();
-  EXPECT_NE(shown.find("Delete the list \"Old\xEF\xBF\xBD[2K\xEF\xBF\xBD"
-                       "Delete nothing?\"? Its 0 task(s) are kept without a list. [y/N] "),
-            std::string::npos)
-      << shown;
-  EXPECT_EQ(shown.find('\x1b'), std::string::npos);
-  EXPECT_EQ(shown.find('\r'), std::string::npos);
-  terminal->send_line("y");
-  const CliResult result = terminal->finish();
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(printed(result).find("name")->as_string(), name);
 }
 
 }  // namespace

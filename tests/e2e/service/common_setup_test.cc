@@ -4,14 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "e2e/service/service_test_base.h"
+#include "e2e/support/cli_server_test.h"
 
 namespace tavrin::e2e {
 namespace {
 
 using Requests = std::vector<std::string>;
 
-class CommonSetupTest : public ServiceE2eTest {};
+class CommonSetupTest : public CliServerTest {
+ protected:
+  void SetUp() override {
+    CliServerTest::SetUp();
+    server_.add_token(kToken);
+  }
+};
 
 TEST_F(CommonSetupTest, RefusedServerEndsTheRunBeforeTheTokenIsRead) {
   struct Case {

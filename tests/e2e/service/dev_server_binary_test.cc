@@ -1,93 +1,36 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "e2e/support/child_process.h"
 #include "e2e/support/cli_sandbox.h"
 
 namespace tavrin::e2e {
 namespace {
 
 // tavrin-dev-server running in the background, as the demo starts it.
-class ServerProcess {
- public:
-  ServerProcess(const std::vector<std::string>& args, const CliSandbox& sandbox) {
-    int out[2];
-    int err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-      ADD_FAILURE() << "pipe failed";
-      return;
-    }
-    const int dev_null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    std::vector<std::string> argv{TAVRIN_DEV_SERVER_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = detail::start_child(argv, sandbox.environment(), {dev_null, out[1], err[1], false});
-    ::close(dev_null);
-    ::close(out[1]);
-    ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
+RunningProcess start_server(const std::vector<std::string>& args, const CliSandbox& sandbox) {
+  std::vector<std::string> argv{TAVRIN_DEV_SERVER_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunningProcess(argv, sandbox.environment());
+}
 
-  ~ServerProcess() {
-    if (pid_ > 0 && !ended_) {
-      ::kill(pid_, SIGKILL);
-      CliResult ignored;
-      detail::reap_child(pid_, std::chrono::steady_clock::now() + std::chrono::seconds(5), ignored);
-    }
-    for (int fd : {out_, err_}) {
-      if (fd >= 0) ::close(fd);
-    }
-  }
-
-  // The first line of standard output, once it is complete.
-  std::string first_line() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (result_.out.find('\n') == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline && out_ >= 0) {
-      pollfd fd{out_, POLLIN, 0};
-      if (::poll(&fd, 1, detail::poll_timeout(deadline)) <= 0) continue;
-      char buffer[512];
-      const ssize_t got = ::read(out_, buffer, sizeof buffer);
-      if (got <= 0) break;
-      result_.out.append(buffer, static_cast<std::size_t>(got));
-    }
-    return result_.out.substr(0, result_.out.find('\n'));
-  }
-
-  // Sends `signal_number` and waits for the end.
-  CliResult end_with(int signal_number) {
-    if (signal_number != 0) ::kill(pid_, signal_number);
-    detail::reap_child(pid_, std::chrono::steady_clock::now() + std::chrono::seconds(10), result_);
-    ended_ = true;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(err_, buffer, sizeof buffer)) > 0;) {
-      result_.err.append(buffer, static_cast<std::size_t>(got));
-    }
-    return result_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-  bool ended_ = false;
-  CliResult result_;
-};
+// The first line of standard output, once it is complete.
+std::string first_line(RunningProcess& server) {
+  server.wait_until(
+      [](const CliResult& so_far) { return so_far.out.find('\n') != std::string::npos; });
+  return server.so_far().out.substr(0, server.so_far().out.find('\n'));
+}
 
 TEST(DevServerBinary, PrintsItsAddressFirstAndServesUntilTerminated) {
   CliSandbox sandbox;
   const auto token_file = sandbox.write_file("server-tokens", "\n  file-token \r\n");
-  ServerProcess server(
+  RunningProcess server = start_server(
       {"--port", "0", "--token", "arg-token", "--token-file", token_file.string(), "--seed"},
       sandbox);
-  const std::string api = server.first_line();
+  const std::string api = first_line(server);
   ASSERT_TRUE(std::regex_match(api, std::regex(R"(http://127\.0\.0\.1:[0-9]+/api)"))) << api;
 
   sandbox.write_token("file-token");
@@ -100,7 +43,8 @@ TEST(DevServerBinary, PrintsItsAddressFirstAndServesUntilTerminated) {
   EXPECT_EQ(items.status, 0) << items;
   EXPECT_NE(items.out.find("\"title\": \"Milk\""), std::string::npos) << items.out;
 
-  const CliResult ended = server.end_with(SIGTERM);
+  server.send_signal(SIGTERM);
+  const CliResult ended = server.finish(std::chrono::seconds(10));
   EXPECT_EQ(ended.status, 0) << ended;
   EXPECT_EQ(ended.err, "");
   EXPECT_EQ(sandbox.run({"--server", api, "lists"}).status, 1) << "the port is closed";
@@ -124,8 +68,7 @@ TEST(DevServerBinary, RefusesArgumentsItDoesNotKnow) {
   CliSandbox sandbox;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ServerProcess server(c.args, sandbox);
-    const CliResult result = server.end_with(0);
+    const CliResult result = start_server(c.args, sandbox).finish(std::chrono::seconds(10));
     EXPECT_EQ(result.status, c.status) << result;
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.first_line);
   }

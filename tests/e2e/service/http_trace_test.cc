@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/service/service_test_base.h"
+#include "e2e/support/cli_server_test.h"
 
 namespace tavrin::e2e {
 namespace {
@@ -25,11 +25,11 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-class HttpTraceTest : public ServiceE2eTest {
+class HttpTraceTest : public CliServerTest {
  protected:
   void SetUp() override {
-    ServiceE2eTest::SetUp();
-    sandbox_.write_token(kToken);
+    CliServerTest::SetUp();
+    sign_in();
     server_.add_task({.title = "Quiet title", .notes = "Quiet notes"});
   }
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/service/service_test_base.h"
+#include "e2e/support/cli_server_test.h"
 #include "json/json_reader.h"
 
 namespace tavrin::e2e {
@@ -11,11 +11,11 @@ namespace {
 
 using Requests = std::vector<std::string>;
 
-class ListsAndItemTest : public ServiceE2eTest {
+class ListsAndItemTest : public CliServerTest {
  protected:
   void SetUp() override {
-    ServiceE2eTest::SetUp();
-    sandbox_.write_token(kToken);
+    CliServerTest::SetUp();
+    sign_in();
   }
 };
 

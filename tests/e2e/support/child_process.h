@@ -34,4 +34,11 @@ void reap_child(pid_t pid, std::chrono::steady_clock::time_point deadline, CliRe
 // Milliseconds left until `deadline`, for poll(); never negative.
 int poll_timeout(std::chrono::steady_clock::time_point deadline);
 
+// Closes `fd` when open and marks it closed (-1).
+void close_fd(int& fd);
+
+// Appends what `fd` has ready to `into`; closes it at its end (or at EIO, which
+// is how a pseudo-terminal whose other side has gone reports its end).
+void read_ready(int& fd, std::string& into);
+
 }  // namespace tavrin::e2e::detail

@@ -92,6 +92,10 @@ CliResult CliSandbox::run(const std::vector<std::string>& args, const RunOptions
   return run_process(argv_for(args), environment(), options);
 }
 
+std::unique_ptr<RunningProcess> CliSandbox::start(const std::vector<std::string>& args) const {
+  return std::make_unique<RunningProcess>(argv_for(args), environment());
+}
+
 std::unique_ptr<TerminalSession> CliSandbox::run_on_terminal(
     const std::vector<std::string>& args) const {
   return std::make_unique<TerminalSession>(argv_for(args), environment());

@@ -65,6 +65,10 @@ class CliSandbox {
   // Standard input is /dev/null unless `options` say otherwise.
   CliResult run(const std::vector<std::string>& args, const RunOptions& options = {}) const;
 
+  // Starts tavrin-cli in the background with standard input /dev/null, for a
+  // test that acts on what it shows before it ends (a sign-in address).
+  std::unique_ptr<RunningProcess> start(const std::vector<std::string>& args) const;
+
   // Starts tavrin-cli on a pseudo-terminal (see TerminalSession).
   std::unique_ptr<TerminalSession> run_on_terminal(const std::vector<std::string>& args) const;
 

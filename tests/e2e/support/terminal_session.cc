@@ -3,10 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,23 +13,6 @@
 
 namespace tavrin::e2e {
 namespace {
-
-void close_fd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-// Reads what is there; closes the descriptor at its end. A terminal whose
-// other side has closed reports EIO instead of an end of file.
-void drain(int& fd, std::string& into) {
-  char buffer[4096];
-  const ssize_t got = ::read(fd, buffer, sizeof buffer);
-  if (got > 0) {
-    into.append(buffer, static_cast<std::size_t>(got));
-  } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-    close_fd(fd);
-  }
-}
 
 termios terminal_settings() {
   termios settings{};
@@ -61,69 +41,58 @@ TerminalSession::TerminalSession(const std::vector<std::string>& argv,
   int terminal = -1;
   termios settings = terminal_settings();
   winsize size{24, 80, 0, 0};
+  int out[2] = {-1, -1};
   if (::openpty(&controller, &terminal, nullptr, &settings, &size) != 0) {
     ADD_FAILURE() << "openpty failed: " << std::strerror(errno);
-    finished_ = true;
-    return;
-  }
-  ::fcntl(controller, F_SETFD, FD_CLOEXEC);
-  ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) {
+  } else if (::pipe2(out, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
-    ::close(controller);
-    ::close(terminal);
-    finished_ = true;
+  }
+  if (controller >= 0) ::fcntl(controller, F_SETFD, FD_CLOEXEC);
+  if (terminal >= 0) ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
+  if (controller >= 0) typing_ = ::fcntl(controller, F_DUPFD_CLOEXEC, 0);
+  if (controller < 0 || out[0] < 0) {
+    detail::close_fd(controller);
+    detail::close_fd(terminal);
+    detail::close_fd(out[0]);
+    detail::close_fd(out[1]);
     return;
   }
-  detail::ChildStreams streams{terminal, out[1], terminal, true};
-  pid_ = detail::start_child(argv, environment, streams);
-  ::close(terminal);
-  ::close(out[1]);
-  terminal_ = controller;
-  out_ = out[0];
-  if (pid_ < 0) {
-    close_fd(terminal_);
-    close_fd(out_);
-    finished_ = true;
-  }
+  // The terminal is standard input, the controlling terminal and standard error.
+  process_ = std::make_unique<RunningProcess>(
+      argv, environment, detail::ChildStreams{terminal, out[1], terminal, true}, out[0],
+      controller);
+  detail::close_fd(terminal);
+  detail::close_fd(out[1]);
 }
 
 TerminalSession::~TerminalSession() {
-  if (!finished_ && pid_ > 0) {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  close_fd(terminal_);
-  close_fd(out_);
-}
-
-void TerminalSession::pump(std::chrono::steady_clock::time_point deadline) {
-  if (terminal_ < 0 && out_ < 0) return;
-  pollfd fds[2] = {{terminal_, POLLIN, 0}, {out_, POLLIN, 0}};
-  if (::poll(fds, 2, detail::poll_timeout(deadline)) <= 0) return;
-  if (fds[0].revents != 0) drain(terminal_, result_.err);
-  if (fds[1].revents != 0) drain(out_, result_.out);
+  process_.reset();
+  detail::close_fd(typing_);
 }
 
 bool TerminalSession::wait_for(std::string_view text, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (result_.err.find(text) == std::string::npos) {
-    if (terminal_ < 0 || std::chrono::steady_clock::now() >= deadline) {
-      ADD_FAILURE() << "the terminal never showed \"" << text << "\"; it showed:\n" << result_.err;
-      return false;
-    }
-    pump(deadline);
+  const auto shows_text = [&](const CliResult& so_far) {
+    return so_far.err.find(text) != std::string::npos;
+  };
+  const bool shown = process_ && process_->wait_until(shows_text, limit);
+  if (!shown) {
+    ADD_FAILURE() << "the terminal never showed \"" << text << "\"; it showed:\n"
+                  << terminal_text();
   }
-  return true;
+  return shown;
+}
+
+const std::string& TerminalSession::terminal_text() const {
+  static const std::string kNothing;
+  return process_ ? process_->so_far().err : kNothing;
 }
 
 void TerminalSession::type(std::string_view bytes) {
-  while (!bytes.empty() && terminal_ >= 0) {
-    const ssize_t put = ::write(terminal_, bytes.data(), bytes.size());
+  while (!bytes.empty() && typing_ >= 0) {
+    const ssize_t put = ::write(typing_, bytes.data(), bytes.size());
     if (put < 0) {
       if (errno == EINTR) continue;
+      if (errno == EIO) return;  // the program has ended and let go of the terminal
       ADD_FAILURE() << "could not type on the terminal: " << std::strerror(errno);
       return;
     }
@@ -141,17 +110,9 @@ void TerminalSession::send_end_of_file() { type("\x04"); }
 void TerminalSession::send_interrupt() { type("\x03"); }
 
 CliResult TerminalSession::finish(std::chrono::milliseconds limit) {
-  if (finished_) return result_;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while ((terminal_ >= 0 || out_ >= 0) && std::chrono::steady_clock::now() < deadline) {
-    pump(deadline);
-  }
-  detail::reap_child(pid_, deadline, result_);
-  if (result_.timed_out) ADD_FAILURE() << "the program did not finish in time and was killed";
-  finished_ = true;
-  close_fd(terminal_);
-  close_fd(out_);
-  return result_;
+  const CliResult result = process_ ? process_->finish(limit) : CliResult{};
+  detail::close_fd(typing_);
+  return result;
 }
 
 }  // namespace tavrin::e2e

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "e2e/support/cli_result.h"
+#include "e2e/support/process_runner.h"
 
 namespace tavrin::e2e {
 
@@ -42,19 +42,13 @@ class TerminalSession {
   CliResult finish(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
   // Everything the terminal has shown so far.
-  const std::string& terminal_text() const { return result_.err; }
+  const std::string& terminal_text() const;
 
  private:
-  // Reads whatever is ready on the terminal and on standard output, waiting
-  // at most until `deadline` for something to arrive.
-  void pump(std::chrono::steady_clock::time_point deadline);
   void type(std::string_view bytes);
 
-  pid_t pid_ = -1;
-  int terminal_ = -1;  // the controlling side of the pseudo-terminal
-  int out_ = -1;       // the reading end of the program's standard output
-  bool finished_ = false;
-  CliResult result_;
+  int typing_ = -1;  // the controlling side of the pseudo-terminal, for typing
+  std::unique_ptr<RunningProcess> process_;  // none when the terminal could not be had
 };
 
 }  // namespace tavrin::e2e

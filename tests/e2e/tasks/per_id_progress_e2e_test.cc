@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/lists/service_run.h"
+#include "e2e/support/cli_server_test.h"
 
 namespace tavrin::e2e {
 namespace {
@@ -19,12 +19,13 @@ const std::string kEllipsis = "\xE2\x80\xA6";
 
 // check, uncheck and delete on many ids: a progress line for the person at a
 // terminal, nothing extra for a script, and Ctrl-C that loses nothing.
-class PerIdProgressE2eTest : public ServiceRunTest {
+class PerIdProgressE2eTest : public CliServerTest {
  protected:
   void SetUp() override {
-    ServiceRunTest::SetUp();
+    CliServerTest::SetUp();
+    sign_in();
     for (const char* title : {"Milk", "Bread", "Tea", "Flour", "Eggs"}) {
-      ids_.push_back(server_.add_task(task_seed(title)));
+      ids_.push_back(server_.add_task({.title = title}));
     }
   }
 
@@ -237,7 +238,13 @@ namespace {
 
 // A reply whose body takes a while to arrive shows how much has come, on a
 // terminal only, and the line is gone before the result.
-class SlowReplyE2eTest : public ServiceRunTest {};
+class SlowReplyE2eTest : public CliServerTest {
+ protected:
+  void SetUp() override {
+    CliServerTest::SetUp();
+    sign_in();
+  }
+};
 
 TEST_F(SlowReplyE2eTest, ATerminalShowsTheBytesOfASlowReplyErasedBeforeTheResult) {
   if (tavrin_cli_is_windows()) GTEST_SKIP() << "no terminal standard error under wine";

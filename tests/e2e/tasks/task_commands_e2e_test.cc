@@ -3,20 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "e2e/lists/service_run.h"
+#include "e2e/support/cli_server_test.h"
 
 namespace tavrin::e2e {
 namespace {
 
 using Requests = std::vector<std::string>;
 
-class TaskCommandsE2eTest : public ServiceRunTest {
+class TaskCommandsE2eTest : public CliServerTest {
  protected:
   void SetUp() override {
-    ServiceRunTest::SetUp();
-    groceries_ = server_.add_list(list_seed("Groceries"));
-    milk_ = server_.add_task(task_seed("Milk", groceries_));
-    bread_ = server_.add_task(task_seed("Bread", groceries_));
+    CliServerTest::SetUp();
+    sign_in();
+    groceries_ = server_.add_list({.name = "Groceries"});
+    milk_ = server_.add_task({.title = "Milk", .category = groceries_});
+    bread_ = server_.add_task({.title = "Bread", .category = groceries_});
   }
 
   std::string task_target(std::uint64_t id) const {
@@ -57,19 +58,12 @@ TEST_F(TaskCommandsE2eTest, ItemsSendsTheFiltersInTheirFixedOrder) {
 }
 
 TEST_F(TaskCommandsE2eTest, ItemsPrintsTheTasksOfTheList) {
-  server_.add_task(task_seed("Elsewhere"));
+  server_.add_task({.title = "Elsewhere"});
   const CliResult result = run({"items", "--list", std::to_string(groceries_)});
   ASSERT_EQ(result.status, 0) << result.err;
   const JsonValue tasks = printed(result);
   ASSERT_EQ(tasks.as_array().size(), 2u);
   EXPECT_EQ(tasks.as_array()[0].find("title")->as_string(), "Milk");
-}
-
-TEST_F(TaskCommandsE2eTest, ItemsWithAnUnknownListAsksForNoTasks) {
-  const CliResult result = run({"items", "--list", "groceries"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, error_line("no list is called \"groceries\" (run `tavrin-cli lists`)"));
-  EXPECT_EQ(requests(), Requests{"GET /api/categories/"});
 }
 
 TEST_F(TaskCommandsE2eTest, ItemPrintsTheTaskOrTheServiceError) {
@@ -121,10 +115,6 @@ TEST_F(TaskCommandsE2eTest, FieldErrorsAndLookupsComeInTheirOrder) {
        {"add", "--title", "Tea", "--estimate", "10081"},
        "--estimate is longer than a week; split the task",
        {}},
-      {"add: unknown list",
-       {"add", "--title", "Tea", "--list", "Nope"},
-       "no list is called \"Nope\" (run `tavrin-cli lists`)",
-       {"GET /api/categories/"}},
       {"edit: unknown list before the empty title",
        {"edit", "1", "--list", "Nope", "--title", ""},
        "no list is called \"Nope\" (run `tavrin-cli lists`)",
@@ -167,7 +157,7 @@ TEST_F(TaskCommandsE2eTest, EditSendsOnlyTheChangedFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dev::TaskSeed seed = task_seed("Milk", groceries_);
+    dev::TaskSeed seed = {.title = "Milk", .category = groceries_};
     seed.due_date = "2024-05-01";
     const std::uint64_t id = server_.add_task(seed);
     server_.clear_requests();
@@ -225,93 +215,6 @@ TEST_F(TaskCommandsE2eTest, DeleteWithYesDeletesEachIdWithoutReadingTitles) {
                        R"(},{"error":"Tavrin returned 404: Not found.","id":999}])"));
   EXPECT_EQ(requests(), (Requests{"DELETE " + task_target(milk_), "DELETE /api/todos/999/"}));
   EXPECT_FALSE(server_.task(milk_).has_value());
-}
-
-TEST_F(TaskCommandsE2eTest, DeleteInAScriptNeedsYesAndSendsNothing) {
-  const CliResult result = run({"delete", std::to_string(milk_)});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, error_line("deleting cannot be undone: pass --yes, or run it on a "
-                                   "terminal to be asked"));
-  EXPECT_TRUE(requests().empty());
-  EXPECT_TRUE(server_.task(milk_).has_value());
-}
-
-TEST_F(TaskCommandsE2eTest, DeleteAsksOnTerminalAndNamesEachTask) {
-  struct Case {
-    const char* answer;
-    bool deletes;
-  };
-  const Case cases[] = {{"y", true},    {"Y", true},  {" yes ", true},
-                        {"Yes", false}, {"n", false}, {"", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("answer '") + c.answer + "'");
-    const std::uint64_t tea = server_.add_task(task_seed("Tea"));
-    server_.clear_requests();
-    auto terminal = run_on_terminal({"delete", std::to_string(tea), "999"});
-    ASSERT_TRUE(terminal->wait_for("Delete \"Tea\", \"#999\"? This cannot be undone. [y/N] "));
-    terminal->send_line(c.answer);
-    const CliResult result = terminal->finish();
-    Requests expected{"GET " + task_target(tea), "GET /api/todos/999/"};
-    if (c.deletes) {
-      // 999 is unknown to the service: one of two refused.
-      EXPECT_EQ(result.status, 1);
-      EXPECT_NE(result.err.find("tavrin-cli: 1 of 2 refused: "), std::string::npos) << result.err;
-      expected.push_back("DELETE " + task_target(tea));
-      expected.push_back("DELETE /api/todos/999/");
-    } else {
-      EXPECT_EQ(result.status, 1);
-      EXPECT_NE(result.err.find(error_line("not deleted")), std::string::npos) << result.err;
-    }
-    EXPECT_EQ(requests(), expected);
-    EXPECT_EQ(server_.task(tea).has_value(), !c.deletes);
-  }
-}
-
-TEST_F(TaskCommandsE2eTest, DeleteOnTerminalPrintsOnlyTheResultOnStandardOutput) {
-  auto terminal = run_on_terminal({"delete", std::to_string(milk_)});
-  ASSERT_TRUE(terminal->wait_for("Delete \"Milk\"? This cannot be undone. [y/N] "));
-  terminal->send_line("y");
-  const CliResult result = terminal->finish();
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "[\n  {\n    \"deleted\": true,\n    \"id\": " + std::to_string(milk_) + "\n  }\n]\n");
-}
-
-TEST_F(TaskCommandsE2eTest, DeleteEndOfInputAtTheQuestionMeansNo) {
-  auto terminal = run_on_terminal({"delete", std::to_string(milk_)});
-  ASSERT_TRUE(terminal->wait_for("[y/N] "));
-  terminal->send_end_of_file();
-  const CliResult result = terminal->finish();
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find(error_line("not deleted")), std::string::npos) << result.err;
-  EXPECT_TRUE(server_.task(milk_).has_value());
-}
-
-TEST_F(TaskCommandsE2eTest, DeleteWithYesOnTerminalAsksNothing) {
-  auto terminal = run_on_terminal({"delete", std::to_string(milk_), "--yes"});
-  const CliResult result = terminal->finish();
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err.find("This cannot be undone"), std::string::npos) << result.err;
-  EXPECT_EQ(requests(), Requests{"DELETE " + task_target(milk_)});
-}
-
-TEST_F(TaskCommandsE2eTest, DeleteQuestionCannotBeRewrittenByATaskTitle) {
-  // A title someone else wrote in a shared list: written raw, it would erase
-  // the line and put a harmless-looking question in its place.
-  const std::uint64_t trap =
-      server_.add_task(task_seed("Taxes 2024\x1b[2K\r\x1b[1ADelete \"nothing\"? Press y"));
-  auto terminal = run_on_terminal({"delete", std::to_string(trap), std::to_string(milk_)});
-  ASSERT_TRUE(terminal->wait_for("This cannot be undone. [y/N] "));
-  const std::string shown = terminal->terminal_text();
-  EXPECT_NE(shown.find("Delete \"Taxes 2024\xEF\xBF\xBD[2K\xEF\xBF\xBD\xEF\xBF\xBD[1A"
-                       "Delete \"nothing\"? Press y\", \"Milk\"? This cannot be undone. [y/N] "),
-            std::string::npos)
-      << shown;
-  EXPECT_EQ(shown.find('\x1b'), std::string::npos);
-  EXPECT_EQ(shown.find('\r'), std::string::npos);
-  terminal->send_line("n");
-  EXPECT_EQ(terminal->finish().status, 1);
-  EXPECT_TRUE(server_.task(trap).has_value());
 }
 
 }  // namespace

@@ -7,13 +7,8 @@
 namespace tavrin {
 namespace {
 
-TEST(ExchangeBody, HoldsTheCodeAndTheVerifierOnly) {
-  JsonValue expected = JsonValue::object();
-  expected.set("code", "c0de");
-  expected.set("verifier", "v3rifier");
-  EXPECT_EQ(exchange_body("c0de", "v3rifier"), expected);
-}
-
+// What the exchange sends is checked as the site receives it, in the login
+// end-to-end test; here, what is made of the site's answer.
 TEST(TokenFromAnswer, TakesAStringTokenFromASuccessOnly) {
   struct Case {
     const char* name;
