@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     words_text.remove_prefix(end + 1);
   }
   const auto outcome = tavrin::parse_command_line(arguments, terminals);
-  if (const auto* exit = std::get_if<tavrin::CommandLineExit>(&outcome)) {
-    if (exit->text.empty()) std::abort();  // help, version and usage errors always say something
-    if (exit->status != 0 && exit->status != 2) std::abort();
+  if (!outcome) {
+    const tavrin::CommandLineExit& exit = outcome.error();
+    if (exit.text.empty()) std::abort();  // help, version and usage errors always say something
+    if (exit.status != 0 && exit.status != 2) std::abort();
   }
   return 0;
 }

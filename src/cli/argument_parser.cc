@@ -118,9 +118,9 @@ class Reader {
   Stop read_positional(Scope& scope, std::string_view word);
   Stop apply(Scope& scope, const ArgumentDefinition& definition,
              std::optional<std::string_view> attached);
-  std::variant<ArgumentValue, UsageError> convert(const Scope& scope,
-                                                  const ArgumentDefinition& definition,
-                                                  std::string_view value) const;
+  Result<ArgumentValue, UsageError> convert(const Scope& scope,
+                                            const ArgumentDefinition& definition,
+                                            std::string_view value) const;
 
   UsageError error(const Scope& scope, std::string message,
                    std::vector<std::string> tips = {}) const;
@@ -242,10 +242,10 @@ Stop Reader::read_positional(Scope& scope, std::string_view word) {
   if (scope.next_positional >= positionals.size()) return unexpected_word(scope, word);
   const ArgumentDefinition& definition = *positionals[scope.next_positional];
   auto converted = convert(scope, definition, word);
-  if (auto* problem = std::get_if<UsageError>(&converted)) return std::move(*problem);
+  if (!converted) return std::move(converted).error();
   ParsedArgument* parsed = scope.parsed->find(definition.id);
   if (parsed == nullptr) parsed = &scope.parsed->add(definition);
-  parsed->values.push_back(std::get<ArgumentValue>(std::move(converted)));
+  parsed->values.push_back(std::move(*converted));
   if (!definition.multiple) ++scope.next_positional;
   return std::nullopt;
 }
@@ -276,14 +276,14 @@ Stop Reader::apply(Scope& scope, const ArgumentDefinition& definition,
     return missing_value(scope, definition);
   }
   auto converted = convert(scope, definition, value);
-  if (auto* problem = std::get_if<UsageError>(&converted)) return std::move(*problem);
-  scope.parsed->add(definition).values.push_back(std::get<ArgumentValue>(std::move(converted)));
+  if (!converted) return std::move(converted).error();
+  scope.parsed->add(definition).values.push_back(std::move(*converted));
   return std::nullopt;
 }
 
-std::variant<ArgumentValue, UsageError> Reader::convert(const Scope& scope,
-                                                        const ArgumentDefinition& definition,
-                                                        std::string_view value) const {
+Result<ArgumentValue, UsageError> Reader::convert(const Scope& scope,
+                                                  const ArgumentDefinition& definition,
+                                                  std::string_view value) const {
   if (definition.kind == ArgumentKind::kPath) {
     return ArgumentValue(platform::path_from_system_string(std::string(value)));
   }
@@ -296,13 +296,13 @@ std::variant<ArgumentValue, UsageError> Reader::convert(const Scope& scope,
   switch (definition.kind) {
     case ArgumentKind::kUnsigned64: {
       auto number = parse_unsigned64(value);
-      if (auto* reason = std::get_if<IntegerError>(&number)) return refused(*reason);
-      return ArgumentValue(std::get<std::uint64_t>(number));
+      if (!number) return refused(number.error());
+      return ArgumentValue(*number);
     }
     case ArgumentKind::kRangedInteger: {
       auto number = parse_signed64(value);
-      if (auto* reason = std::get_if<IntegerError>(&number)) return refused(*reason);
-      const std::int64_t n = std::get<std::int64_t>(number);
+      if (!number) return refused(number.error());
+      const std::int64_t n = *number;
       if (n < definition.minimum || n > definition.maximum) {
         return error(scope, invalid + ": " + std::to_string(n) + " is not in " +
                                 std::to_string(definition.minimum) +
@@ -432,8 +432,8 @@ void Reader::fill_defaults(Scope& scope) const {
   for (const ArgumentDefinition& argument : scope.definition->arguments) {
     if (argument.default_value.empty() || scope.parsed->find(argument.id) != nullptr) continue;
     auto converted = convert(scope, argument, argument.default_value);
-    if (auto* value = std::get_if<ArgumentValue>(&converted)) {
-      scope.parsed->add(argument).values.push_back(std::move(*value));
+    if (converted) {
+      scope.parsed->add(argument).values.push_back(std::move(*converted));
     }
   }
 }

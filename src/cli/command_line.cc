@@ -24,8 +24,8 @@ std::string program_file_name(const std::vector<std::string>& arguments,
 
 }  // namespace
 
-std::variant<Args, CommandLineExit> parse_command_line(const std::vector<std::string>& arguments,
-                                                       TerminalStreams terminals) {
+Result<Args, CommandLineExit> parse_command_line(const std::vector<std::string>& arguments,
+                                                 TerminalStreams terminals) {
   const ProgramDefinition& grammar = tavrin_grammar();
   const std::string program_name = program_file_name(arguments, grammar.name);
   const std::vector<std::string> words(arguments.begin() + (arguments.empty() ? 0 : 1),

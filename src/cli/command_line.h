@@ -1,10 +1,10 @@
 #pragma once
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "base/args.h"
+#include "base/result.h"
 
 namespace tavrin {
 
@@ -20,8 +20,9 @@ struct TerminalStreams {
   bool standard_error = false;
 };
 
-// Reads the program's arguments (the first is the program's own path).
-std::variant<Args, CommandLineExit> parse_command_line(const std::vector<std::string>& arguments,
-                                                       TerminalStreams terminals);
+// Reads the program's arguments (the first is the program's own path): the
+// parsed record, or the exit that help, the version or a usage error makes.
+Result<Args, CommandLineExit> parse_command_line(const std::vector<std::string>& arguments,
+                                                 TerminalStreams terminals);
 
 }  // namespace tavrin

@@ -12,7 +12,7 @@ struct Signed {
 
 // A lone sign has no digits after it, which counts as a bad digit rather than
 // an empty number.
-std::variant<Signed, IntegerError> split_sign(std::string_view text, bool minus_allowed) {
+Result<Signed, IntegerError> split_sign(std::string_view text, bool minus_allowed) {
   if (text.empty()) return IntegerError::kEmpty;
   const char first = text.front();
   const bool is_sign = first == '+' || (minus_allowed && first == '-');
@@ -39,12 +39,12 @@ std::string_view integer_error_reason(IntegerError error) {
   return "invalid digit found in string";
 }
 
-std::variant<std::uint64_t, IntegerError> parse_unsigned64(std::string_view text) {
+Result<std::uint64_t, IntegerError> parse_unsigned64(std::string_view text) {
   auto split = split_sign(text, false);
-  if (auto* error = std::get_if<IntegerError>(&split)) return *error;
+  if (!split) return split.error();
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t value = 0;
-  for (char c : std::get<Signed>(split).digits) {
+  for (char c : split->digits) {
     if (!is_digit(c)) return IntegerError::kInvalidDigit;
     const auto digit = static_cast<std::uint64_t>(c - '0');
     if (value > (kMax - digit) / 10) return IntegerError::kTooLarge;
@@ -53,10 +53,10 @@ std::variant<std::uint64_t, IntegerError> parse_unsigned64(std::string_view text
   return value;
 }
 
-std::variant<std::int64_t, IntegerError> parse_signed64(std::string_view text) {
+Result<std::int64_t, IntegerError> parse_signed64(std::string_view text) {
   auto split = split_sign(text, true);
-  if (auto* error = std::get_if<IntegerError>(&split)) return *error;
-  const Signed number = std::get<Signed>(split);
+  if (!split) return split.error();
+  const Signed number = *split;
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   // Negative numbers are built downwards so that the smallest value fits.

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include <variant>
+
+#include "base/result.h"
 
 namespace tavrin {
 
@@ -15,9 +16,9 @@ enum class IntegerError { kEmpty, kInvalidDigit, kTooLarge, kTooSmall };
 std::string_view integer_error_reason(IntegerError error);
 
 // Digits with an optional leading "+".
-std::variant<std::uint64_t, IntegerError> parse_unsigned64(std::string_view text);
+Result<std::uint64_t, IntegerError> parse_unsigned64(std::string_view text);
 
 // Digits with an optional leading "+" or "-".
-std::variant<std::int64_t, IntegerError> parse_signed64(std::string_view text);
+Result<std::int64_t, IntegerError> parse_signed64(std::string_view text);
 
 }  // namespace tavrin

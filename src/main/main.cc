@@ -1,6 +1,5 @@
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -18,18 +17,19 @@ int main_program(const std::vector<std::string>& arguments) {
   const TerminalStreams terminals{emphasis_wanted(platform::standard_output_is_terminal()),
                                   emphasis_wanted(platform::standard_error_is_terminal())};
   auto parsed = parse_command_line(arguments, terminals);
-  if (auto* exit = std::get_if<CommandLineExit>(&parsed)) {
-    auto error = exit->to_standard_error ? platform::write_standard_error(exit->text)
-                                         : platform::write_standard_output(exit->text);
+  if (!parsed) {
+    const CommandLineExit& exit = parsed.error();
+    auto error = exit.to_standard_error ? platform::write_standard_error(exit.text)
+                                        : platform::write_standard_output(exit.text);
     if (error) {
       (void)platform::write_standard_error(std::string("failed printing to ") +
-                                           (exit->to_standard_error ? "stderr" : "stdout") + ": " +
+                                           (exit.to_standard_error ? "stderr" : "stdout") + ": " +
                                            error->text + "\n");
       return kExitOutputFailed;
     }
-    return exit->status;
+    return exit.status;
   }
-  Result<JsonValue> outcome = run(std::get<Args>(std::move(parsed)));
+  Result<JsonValue> outcome = run(std::move(parsed).value());
   if (!outcome) {
     const int status = print_error(outcome.error());
     // An interrupted run keeps its own status once its line is written.

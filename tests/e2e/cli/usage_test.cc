@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/program_version.h"
 #include "e2e/support/cli_sandbox.h"
 #include "e2e/support/process_runner.h"
 
@@ -16,6 +17,8 @@ extern char** environ;
 
 namespace tavrin::e2e {
 namespace {
+
+const std::string kVersionLine = "tavrin-cli " + std::string(kProgramVersion) + "\n";
 
 // Which standard stream is a pseudo-terminal; the others are pipes.
 enum class OnTerminal { kNeither, kStandardOutput, kStandardError };
@@ -68,7 +71,7 @@ TEST(CliUsage, HelpAndVersionGoToStandardOutputWithStatusZero) {
       {{"help", "delete"},
        "Delete tasks. This cannot be undone. Asks y/N on a terminal; elsewhere --yes is needed\n\n"
        "Usage: tavrin-cli delete [OPTIONS] <IDS>...\n"},
-      {{"-V"}, "tavrin-cli 0.8.0\n"},
+      {{"-V"}, kVersionLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -124,7 +127,7 @@ TEST(CliUsage, UsageLinesNameTheLinkTheProgramWasStartedThrough) {
       << error.err;
   EXPECT_NE(error.err.find("\nUsage: todo-tool [OPTIONS] <COMMAND>\n"), std::string::npos);
   EXPECT_NE(help.out.find("\nUsage: todo-tool check <IDS>...\n"), std::string::npos) << help.out;
-  EXPECT_EQ(version.out, "tavrin-cli 0.8.0\n");
+  EXPECT_EQ(version.out, kVersionLine);
 }
 
 TEST(CliUsage, HelpIsEmphasisedOnATerminalAndPlainInAPipe) {

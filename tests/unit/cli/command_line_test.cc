@@ -11,8 +11,8 @@
 namespace tavrin {
 namespace {
 
-std::variant<Args, CommandLineExit> parse_as(const std::string& program,
-                                             const std::vector<std::string>& words) {
+Result<Args, CommandLineExit> parse_as(const std::string& program,
+                                       const std::vector<std::string>& words) {
   std::vector<std::string> arguments;
   arguments.reserve(words.size() + 1);
   arguments.push_back(program);
@@ -20,7 +20,7 @@ std::variant<Args, CommandLineExit> parse_as(const std::string& program,
   return parse_command_line(arguments, TerminalStreams{});
 }
 
-std::variant<Args, CommandLineExit> parse(std::vector<std::string> words) {
+Result<Args, CommandLineExit> parse(std::vector<std::string> words) {
   return parse_as("/usr/local/bin/tavrin-cli", words);
 }
 
@@ -198,11 +198,11 @@ TEST(CommandLine, AcceptsEachCommandWithItsOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto outcome = parse(c.words);
-    if (const auto* exit = std::get_if<CommandLineExit>(&outcome)) {
-      ADD_FAILURE() << exit->text;
+    if (!outcome) {
+      ADD_FAILURE() << outcome.error().text;
       continue;
     }
-    c.check(std::get<Args>(outcome));
+    c.check(*outcome);
   }
 }
 
@@ -400,11 +400,10 @@ TEST(CommandLine, ReportsEachUsageErrorWithItsExactText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto outcome = parse(c.words);
-    const auto* exit = std::get_if<CommandLineExit>(&outcome);
-    ASSERT_NE(exit, nullptr);
-    EXPECT_EQ(exit->text, c.expected);
-    EXPECT_TRUE(exit->to_standard_error);
-    EXPECT_EQ(exit->status, 2);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().text, c.expected);
+    EXPECT_TRUE(outcome.error().to_standard_error);
+    EXPECT_EQ(outcome.error().status, 2);
   }
 }
 
@@ -422,7 +421,8 @@ TEST(CommandLine, UsageLinesNameTheProgramByItsFileName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     auto outcome = parse_as(c.program, {"--token-stdin"});
-    const auto& exit = std::get<CommandLineExit>(outcome);
+    ASSERT_FALSE(outcome.ok());
+    const CommandLineExit& exit = outcome.error();
     EXPECT_EQ(exit.text, report("'" + c.expected_name +
                                     "' requires a subcommand but one was not provided\n  "
                                     "[subcommands: login, logout, whoami, lists, create-list, "
@@ -434,7 +434,8 @@ TEST(CommandLine, UsageLinesNameTheProgramByItsFileName) {
 
 TEST(CommandLine, ErrorLayoutIsPlainWhenStandardErrorIsNotATerminal) {
   auto outcome = parse({"item", "-3"});
-  EXPECT_EQ(std::get<CommandLineExit>(outcome).text,
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().text,
             "error: unexpected argument '-3' found\n"
             "\n"
             "  tip: to pass '-3' as a value, use '-- -3'\n"
@@ -446,14 +447,16 @@ TEST(CommandLine, ErrorLayoutIsPlainWhenStandardErrorIsNotATerminal) {
 
 TEST(CommandLine, ErrorsCarryEmphasisOnlyOnATerminal) {
   auto styled = parse_command_line({"tavrin-cli", "itmes"}, TerminalStreams{false, true});
-  const std::string& text = std::get<CommandLineExit>(styled).text;
+  ASSERT_FALSE(styled.ok());
+  const std::string& text = styled.error().text;
   EXPECT_NE(text.find("\x1b[1m\x1b[31merror:\x1b[0m unrecognized subcommand 'itmes'"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("\x1b[1m\x1b[32mtip:\x1b[0m"), std::string::npos);
   // A terminal on standard output alone does not style what goes to standard error.
   auto plain = parse_command_line({"tavrin-cli", "itmes"}, TerminalStreams{true, false});
-  EXPECT_EQ(std::get<CommandLineExit>(plain).text.find('\x1b'), std::string::npos);
+  ASSERT_FALSE(plain.ok());
+  EXPECT_EQ(plain.error().text.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

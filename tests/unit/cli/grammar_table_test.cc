@@ -31,8 +31,8 @@ TEST(GrammarTable, EveryCommandBuildsItsOwnVariantInHelpOrder) {
     SCOPED_TRACE(grammar.commands[i].name);
     ASSERT_NE(grammar.commands[i].build, nullptr);
     auto outcome = parse_command_line(minimal_words(grammar.commands[i]), TerminalStreams{});
-    ASSERT_TRUE(std::holds_alternative<Args>(outcome)) << std::get<CommandLineExit>(outcome).text;
-    EXPECT_EQ(std::get<Args>(outcome).command.index(), i);
+    ASSERT_TRUE(outcome.ok()) << outcome.error().text;
+    EXPECT_EQ(outcome->command.index(), i);
   }
 }
 

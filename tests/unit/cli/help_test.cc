@@ -16,8 +16,8 @@ const std::string kVersionLine = "tavrin-cli " + std::string(kProgramVersion) + 
 CommandLineExit exit_of(std::vector<std::string> words, TerminalStreams terminals = {}) {
   words.insert(words.begin(), "tavrin-cli");
   auto outcome = parse_command_line(words, terminals);
-  EXPECT_TRUE(std::holds_alternative<CommandLineExit>(outcome));
-  if (auto* exit = std::get_if<CommandLineExit>(&outcome)) return *exit;
+  EXPECT_FALSE(outcome.ok());
+  if (!outcome) return outcome.error();
   return {};
 }
 
@@ -186,7 +186,8 @@ TEST(Help, EveryCommandsHelpNamesItsArgumentsInDefinitionOrder) {
 
 TEST(Help, UsesTheFileNameItWasStartedAsInUsageLines) {
   auto outcome = parse_command_line({"C:/Tools/tavrin-cli.exe", "help", "item"}, {});
-  EXPECT_EQ(std::get<CommandLineExit>(outcome).text,
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().text,
             "One task, with its notes, reminders and attachments\n"
             "\n"
             "Usage: tavrin-cli.exe item <ID>\n"
@@ -198,7 +199,8 @@ TEST(Help, UsesTheFileNameItWasStartedAsInUsageLines) {
             "  -h, --help  Print help\n");
   // The version names the program itself, whatever the file is called.
   auto version = parse_command_line({"/tmp/todo", "--version"}, {});
-  EXPECT_EQ(std::get<CommandLineExit>(version).text, kVersionLine);
+  ASSERT_FALSE(version.ok());
+  EXPECT_EQ(version.error().text, kVersionLine);
 }
 
 TEST(Help, CarriesEmphasisOnlyWhenItsStreamIsATerminal) {

@@ -4,15 +4,14 @@
 
 #include <cstdint>
 #include <string_view>
-#include <variant>
 
 namespace tavrin {
 namespace {
 
 template <class T>
-std::string describe(const std::variant<T, IntegerError>& outcome) {
-  if (const T* value = std::get_if<T>(&outcome)) return "value " + std::to_string(*value);
-  return std::string(integer_error_reason(std::get<IntegerError>(outcome)));
+std::string describe(const Result<T, IntegerError>& outcome) {
+  if (outcome) return "value " + std::to_string(*outcome);
+  return std::string(integer_error_reason(outcome.error()));
 }
 
 TEST(IntegerParsing, Unsigned64AcceptsDigitsWithOptionalPlusAndRefusesTheRest) {
