@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tavrin {
+
+// The text of one JSON value that parse_json takes, kept as it came, so that an
+// answer printed unchanged never becomes a JsonValue.
+class JsonText {
+ public:
+  // The text when parse_json would take it, else nothing.
+  static std::optional<JsonText> check(std::string text);
+
+  std::string_view text() const { return text_; }
+
+ private:
+  explicit JsonText(std::string text) : text_(std::move(text)) {}
+
+  std::string text_;
+};
+
+}  // namespace tavrin
