@@ -4,7 +4,7 @@
 
 namespace tavrin {
 
-std::optional<JsonText> JsonText::check(std::string text) {
+std::optional<JsonText> JsonText::check(std::string&& text) {
   if (!is_json_text(text)) return std::nullopt;
   return JsonText(std::move(text));
 }

@@ -11,8 +11,9 @@ namespace tavrin {
 // answer printed unchanged never becomes a JsonValue.
 class JsonText {
  public:
-  // The text when parse_json would take it, else nothing.
-  static std::optional<JsonText> check(std::string text);
+  // Takes the text when parse_json would take it; else leaves it as it is and
+  // returns nothing.
+  static std::optional<JsonText> check(std::string&& text);
 
   std::string_view text() const { return text_; }
 

@@ -5,6 +5,7 @@
 
 #include "base/result.h"
 #include "json/json_value.h"
+#include "json/printable_json.h"
 #include "service/api_client.h"
 
 namespace tavrin {
@@ -20,9 +21,20 @@ class ApiRequester {
     return send(method, path, std::move(body));
   }
 
+  // The reply as the command prints it unchanged: a 2xx JSON answer may stay text.
+  Result<PrintableJson> request_printable(HttpMethod method, std::string_view path) {
+    return send_printable(method, path);
+  }
+
  private:
   virtual Result<JsonValue> send(HttpMethod method, std::string_view path,
                                  std::optional<JsonValue> body) = 0;
+  // A stand-in answers with the value.
+  virtual Result<PrintableJson> send_printable(HttpMethod method, std::string_view path) {
+    Result<JsonValue> value = send(method, path, std::nullopt);
+    if (!value) return std::move(value).error();
+    return PrintableJson(std::move(*value));
+  }
 };
 
 // Sends every request through the run's ApiClient.
@@ -34,6 +46,9 @@ class ApiClientRequester final : public ApiRequester {
   Result<JsonValue> send(HttpMethod method, std::string_view path,
                          std::optional<JsonValue> body) override {
     return api_.request(method, path, std::move(body));
+  }
+  Result<PrintableJson> send_printable(HttpMethod method, std::string_view path) override {
+    return api_.request_printable(method, path);
   }
 
   ApiClient& api_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/cli_error.h"
-#include "json/json_value.h"
+#include "json/printable_json.h"
 
 namespace tavrin {
 
@@ -11,7 +11,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitOutputFailed = 101;
 
 // Writes the value as pretty JSON and a line feed on standard output; returns the exit status.
-int print_result(const JsonValue& value);
+int print_result(const PrintableJson& value);
 
 // Writes "tavrin-cli: {message}" and a line feed on standard error; returns the exit status.
 int print_error(const CliError& error);

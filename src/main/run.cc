@@ -19,30 +19,52 @@
 namespace tavrin {
 namespace {
 
-Result<JsonValue> run_with_api(ApiClient& api, const Command& command) {
+// A value a command made is printed from that value.
+Result<PrintableJson> as_printable(Result<JsonValue> result) {
+  if (!result) return std::move(result).error();
+  return PrintableJson(std::move(*result));
+}
+
+Result<PrintableJson> run_with_api(ApiClient& api, const Command& command) {
   struct Dispatch {
     ApiClient& api;
     PerIdObserver& per_id;
-    Result<JsonValue> operator()(const Lists&) { return run_lists(api); }
-    Result<JsonValue> operator()(const CreateList& c) { return run_create_list(api, c); }
-    Result<JsonValue> operator()(const RenameList& c) { return run_rename_list(api, c); }
-    Result<JsonValue> operator()(const DeleteList& c) { return run_delete_list(api, c); }
-    Result<JsonValue> operator()(const Items& c) { return run_items(api, c); }
-    Result<JsonValue> operator()(const Item& c) { return run_item(api, c); }
-    Result<JsonValue> operator()(const Add& c) { return run_add(api, c); }
-    Result<JsonValue> operator()(const Edit& c) { return run_edit(api, c); }
-    Result<JsonValue> operator()(const Check& c) { return run_check(api, c, per_id); }
-    Result<JsonValue> operator()(const Uncheck& c) { return run_uncheck(api, c, per_id); }
-    Result<JsonValue> operator()(const Delete& c) { return run_delete(api, c, per_id); }
+    Result<PrintableJson> operator()(const Lists&) { return as_printable(run_lists(api)); }
+    Result<PrintableJson> operator()(const CreateList& c) {
+      return as_printable(run_create_list(api, c));
+    }
+    Result<PrintableJson> operator()(const RenameList& c) {
+      return as_printable(run_rename_list(api, c));
+    }
+    Result<PrintableJson> operator()(const DeleteList& c) {
+      return as_printable(run_delete_list(api, c));
+    }
+    Result<PrintableJson> operator()(const Items& c) { return run_items(api, c); }
+    Result<PrintableJson> operator()(const Item& c) { return run_item(api, c); }
+    Result<PrintableJson> operator()(const Add& c) { return as_printable(run_add(api, c)); }
+    Result<PrintableJson> operator()(const Edit& c) { return as_printable(run_edit(api, c)); }
+    Result<PrintableJson> operator()(const Check& c) {
+      return as_printable(run_check(api, c, per_id));
+    }
+    Result<PrintableJson> operator()(const Uncheck& c) {
+      return as_printable(run_uncheck(api, c, per_id));
+    }
+    Result<PrintableJson> operator()(const Delete& c) {
+      return as_printable(run_delete(api, c, per_id));
+    }
     // The account commands never reach here; run() sends them on first.
-    Result<JsonValue> operator()(const Login&) { return CliError("login needs no API client"); }
-    Result<JsonValue> operator()(const Logout&) { return CliError("logout needs no API client"); }
-    Result<JsonValue> operator()(const Whoami&) { return CliError("whoami needs no API client"); }
+    Result<PrintableJson> operator()(const Login&) { return CliError("login needs no API client"); }
+    Result<PrintableJson> operator()(const Logout&) {
+      return CliError("logout needs no API client");
+    }
+    Result<PrintableJson> operator()(const Whoami&) {
+      return CliError("whoami needs no API client");
+    }
   };
   TerminalPerIdObserver per_id;
   SlowReplyLine slow_reply(per_id);
   api.set_progress_listener([&slow_reply](std::uint64_t bytes) { slow_reply.received(bytes); });
-  Result<JsonValue> result = std::visit(Dispatch{api, per_id}, command);
+  Result<PrintableJson> result = std::visit(Dispatch{api, per_id}, command);
   api.set_progress_listener(nullptr);
   return result;
 }
@@ -63,7 +85,7 @@ bool wants_http_trace() {
 
 }  // namespace
 
-Result<JsonValue> run(Args args) {
+Result<PrintableJson> run(Args args) {
   // Before anything (login's hashing included) can start the TLS library with
   // the system's configuration file.
   prepare_tls_library();
@@ -72,9 +94,11 @@ Result<JsonValue> run(Args args) {
       (void)platform::write_standard_error(std::string(line) + "\n");
     });
   }
-  if (const auto* login = std::get_if<Login>(&args.command)) return run_login(args, *login);
-  if (std::holds_alternative<Logout>(args.command)) return run_logout(args);
-  if (std::holds_alternative<Whoami>(args.command)) return run_whoami(args);
+  if (const auto* login = std::get_if<Login>(&args.command)) {
+    return as_printable(run_login(args, *login));
+  }
+  if (std::holds_alternative<Logout>(args.command)) return as_printable(run_logout(args));
+  if (std::holds_alternative<Whoami>(args.command)) return as_printable(run_whoami(args));
 
   Result<ApiClient> api = open_api_client(args);
   if (!api) return std::move(api).error();

@@ -11,6 +11,7 @@
 #include "base/args.h"
 #include "base/result.h"
 #include "json/json_value.h"
+#include "json/printable_json.h"
 #include "service/http_client.h"
 
 namespace tavrin {
@@ -31,12 +32,19 @@ class ApiClient {
   Result<JsonValue> request(HttpMethod method, std::string_view path,
                             std::optional<JsonValue> body = std::nullopt);
 
+  // The same for a reply printed as it came: a 2xx JSON answer stays checked text.
+  Result<PrintableJson> request_printable(HttpMethod method, std::string_view path);
+
   // Hears how much of each reply body has arrived, for a display of progress.
   void set_progress_listener(std::function<void(std::uint64_t bytes_received)> listener) {
     http_->set_progress_listener(std::move(listener));
   }
 
  private:
+  // The whole reply, or why there is none.
+  Result<HttpResponse> exchange(HttpMethod method, std::string_view path,
+                                std::optional<JsonValue> body);
+
   std::string server_;
   std::string token_;
   std::unique_ptr<HttpClient> http_;

@@ -15,7 +15,7 @@
 
 namespace tavrin {
 
-Result<JsonValue> run_items(ApiRequester& api, const Items& command) {
+Result<PrintableJson> run_items(ApiRequester& api, const Items& command) {
   ItemsFilter filter;
   filter.open = command.open;
   filter.done = command.done;
@@ -26,11 +26,11 @@ Result<JsonValue> run_items(ApiRequester& api, const Items& command) {
     if (!id) return std::move(id).error();
     filter.list_id = *id;
   }
-  return api.request(HttpMethod::kGet, items_path(filter));
+  return api.request_printable(HttpMethod::kGet, items_path(filter));
 }
 
-Result<JsonValue> run_item(ApiRequester& api, const Item& command) {
-  return api.request(HttpMethod::kGet, task_path(command.id));
+Result<PrintableJson> run_item(ApiRequester& api, const Item& command) {
+  return api.request_printable(HttpMethod::kGet, task_path(command.id));
 }
 
 Result<JsonValue> run_add(ApiRequester& api, const Add& command) {
@@ -82,12 +82,12 @@ Result<JsonValue> run_delete(ApiRequester& api, const Delete& command,
   return delete_tasks(api, command.ids, observer);
 }
 
-Result<JsonValue> run_items(ApiClient& api, const Items& command) {
+Result<PrintableJson> run_items(ApiClient& api, const Items& command) {
   ApiClientRequester requester(api);
   return run_items(requester, command);
 }
 
-Result<JsonValue> run_item(ApiClient& api, const Item& command) {
+Result<PrintableJson> run_item(ApiClient& api, const Item& command) {
   ApiClientRequester requester(api);
   return run_item(requester, command);
 }

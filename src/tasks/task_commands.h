@@ -3,6 +3,7 @@
 #include "base/args.h"
 #include "base/result.h"
 #include "json/json_value.h"
+#include "json/printable_json.h"
 #include "lists/api_requester.h"
 #include "lists/deletion_consent.h"
 #include "service/api_client.h"
@@ -10,8 +11,9 @@
 
 namespace tavrin {
 
-Result<JsonValue> run_items(ApiClient& api, const Items& command);
-Result<JsonValue> run_item(ApiClient& api, const Item& command);
+// items and item print the answer as it came.
+Result<PrintableJson> run_items(ApiClient& api, const Items& command);
+Result<PrintableJson> run_item(ApiClient& api, const Item& command);
 Result<JsonValue> run_add(ApiClient& api, const Add& command);
 Result<JsonValue> run_edit(ApiClient& api, const Edit& command);
 // check, uncheck and delete tell `observer` of each request and stop when it asks.
@@ -23,8 +25,8 @@ Result<JsonValue> run_delete(ApiClient& api, const Delete& command,
                              PerIdObserver& observer = unobserved());
 
 // The same commands over any requester; delete asks through `consent`.
-Result<JsonValue> run_items(ApiRequester& api, const Items& command);
-Result<JsonValue> run_item(ApiRequester& api, const Item& command);
+Result<PrintableJson> run_items(ApiRequester& api, const Items& command);
+Result<PrintableJson> run_item(ApiRequester& api, const Item& command);
 Result<JsonValue> run_add(ApiRequester& api, const Add& command);
 Result<JsonValue> run_edit(ApiRequester& api, const Edit& command);
 Result<JsonValue> run_check(ApiRequester& api, const Check& command,

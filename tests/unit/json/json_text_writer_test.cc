@@ -83,7 +83,7 @@ TEST(WritePrettyJsonText, PrintsWhatParsingAndPrintingTheValueGives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<JsonText> text = JsonText::check(c.text);
+    std::optional<JsonText> text = JsonText::check(std::string(c.text));
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(streamed(*text), printed_value(c.text));
   }
@@ -121,7 +121,7 @@ TEST(WritePrettyJsonText, AcceptsNoTextThatParsingRefuses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(parse_json(c.text).has_value());
-    EXPECT_FALSE(JsonText::check(c.text).has_value());
+    EXPECT_FALSE(JsonText::check(std::string(c.text)).has_value());
   }
 }
 
@@ -131,7 +131,7 @@ TEST(WritePrettyJsonText, TakesTheDeepestNestingParsingTakes) {
   for (std::size_t i = 0; i < kMaxJsonDepth; ++i) objects += "{\"k\":";
   objects += "1" + std::string(kMaxJsonDepth, '}');
   for (const std::string& text : {arrays, objects}) {
-    std::optional<JsonText> checked = JsonText::check(text);
+    std::optional<JsonText> checked = JsonText::check(std::string(text));
     ASSERT_TRUE(checked.has_value());
     EXPECT_EQ(streamed(*checked), printed_value(text));
   }
@@ -150,7 +150,7 @@ std::string many_tasks(int count) {
 
 TEST(WritePrettyJsonText, HandsOnPiecesThatEndBetweenValues) {
   const std::string text = many_tasks(5000);
-  std::optional<JsonText> checked = JsonText::check(text);
+  std::optional<JsonText> checked = JsonText::check(std::string(text));
   ASSERT_TRUE(checked.has_value());
   const std::vector<std::string> pieces = streamed_pieces(*checked);
   EXPECT_GT(pieces.size(), 2U);
