@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "json/json_number.h"
 #include "json/json_text_stream.h"
 
@@ -175,11 +176,11 @@ constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag |
                                  rapidjson::kParseNumbersAsStringsFlag;
 
 // Whether the handler took the whole text.
-template <typename Handler>
+template <unsigned flags, typename Handler>
 bool read_whole_text(std::string_view text, Handler& handler) {
   JsonTextStream stream(text);
   rapidjson::Reader reader;
-  rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, handler);
+  rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
   // RapidJSON takes a NUL byte for the end of the text; anything left after it is trailing text.
   return !result.IsError() && stream.Tell() == text.size();
 }
@@ -188,13 +189,17 @@ bool read_whole_text(std::string_view text, Handler& handler) {
 
 std::optional<JsonValue> parse_json(std::string_view text) {
   ValueBuilder builder;
-  if (!read_whole_text(text, builder)) return std::nullopt;
+  if (!read_whole_text<kParseFlags>(text, builder)) return std::nullopt;
   return builder.take_root();
 }
 
 bool is_json_text(std::string_view text) {
+  // Checking the UTF-8 of the whole text first, a word at a time, refuses what
+  // RapidJSON's slower check inside strings refuses: any other byte beyond
+  // ASCII is outside the grammar anyway.
+  if (!is_valid_utf8(text)) return false;
   TextChecker checker;
-  return read_whole_text(text, checker);
+  return read_whole_text<kParseFlags & ~rapidjson::kParseValidateEncodingFlag>(text, checker);
 }
 
 }  // namespace tavrin

@@ -15,6 +15,7 @@ class JsonText {
   // returns nothing.
   static std::optional<JsonText> check(std::string&& text);
 
+  // Followed by a NUL byte, which the text itself never holds.
   std::string_view text() const { return text_; }
 
  private:
