@@ -10,12 +10,16 @@
 #   TAVRIN_BENCH_CMAKE_ARGS  more configure arguments, e.g. -DTAVRIN_SYSTEM_CURL=ON
 #   TAVRIN_BENCH_RUNS        pairs per scenario        (default 7)
 #   TAVRIN_BENCH_TASKS       tasks in the large answer (default 50000)
+#   TAVRIN_BENCH_SCENARIOS   an extended regular expression: only the scenarios
+#                            whose line it matches run (default: all), e.g.
+#                            'items --all|peak memory' 
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${TAVRIN_BENCH_BUILD_DIR:-$repo/build/bench}
 runs=${TAVRIN_BENCH_RUNS:-7}
 tasks=${TAVRIN_BENCH_TASKS:-50000}
+scenarios=${TAVRIN_BENCH_SCENARIOS:-}
 read -r -a extra_cmake_args <<<"${TAVRIN_BENCH_CMAKE_ARGS:-}"
 
 install_missing() {
@@ -143,7 +147,12 @@ same_json() {
   python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1], encoding="utf-8")) != json.load(open(sys.argv[2], encoding="utf-8")))' "$1" "$2"
 }
 
+wanted() {
+  [[ -z $scenarios ]] || grep -Eq -- "$scenarios" <<<"$1"
+}
+
 pair() {
+  wanted "$1" || return 0
   python3 "$repo/scripts/bench/pairs.py" --runs "$runs" --label "$1" --goal "$2" "$3" "$4"
 }
 
@@ -194,12 +203,15 @@ pair "items, plain HTTP" 0.60 "$cli --server $http items" "$curl $http/todos/"
 pair "items, HTTPS" 0.80 "$cli --server $https items" "$tls_curl $https/todos/"
 pair "check 200 ids, plain HTTP" 1.00 "$cli --server $http check ${ids[*]}" "$patches"
 pair "check 200 ids, HTTPS" 1.00 "$cli --server $https check ${ids[*]}" "$tls_patches"
-: >"$work/tls-connections.log"
-"${cli_argv[@]}" --server "$https" check "${ids[@]}" >/dev/null
-echo "  tavrin-cli check over HTTPS: $(sort -u "$work/tls-connections.log" | wc -l) TLS connection(s) for 200 requests"
+if wanted "check 200 ids, HTTPS"; then
+  : >"$work/tls-connections.log"
+  "${cli_argv[@]}" --server "$https" check "${ids[@]}" >/dev/null
+  echo "  tavrin-cli check over HTTPS: $(sort -u "$work/tls-connections.log" | wc -l) TLS connection(s) for 200 requests"
+fi
 pair "items --all, $tasks tasks / curl | jq" 0.25 "$cli --server $http items --all" \
   "$curl $http/todos/?scope=all | jq ."
 
+wanted "peak memory of items --all / answer" || exit 0
 peaks=()
 for _ in $(seq "$runs"); do
   /usr/bin/time -f %M -o "$work/peak" "${cli_argv[@]}" --server "$http" items --all >/dev/null

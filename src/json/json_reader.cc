@@ -132,6 +132,8 @@ class ValueBuilder {
   std::size_t depth_ = 0;
 };
 
+bool is_fraction_or_exponent(char c) { return c == '.' || c == 'e' || c == 'E'; }
+
 // Checks the text as ValueBuilder reads it, building nothing: the same
 // refusals, without a single allocation per value.
 class TextChecker {
@@ -139,7 +141,12 @@ class TextChecker {
   bool Null() { return true; }
   bool Bool(bool) { return true; }
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-    return json_number_value(std::string_view(text, length)).has_value();
+    // Integers of up to 18 digits are the common case and always fit.
+    const std::string_view number(text, length);
+    if (length <= 18 && std::none_of(number.begin(), number.end(), is_fraction_or_exponent)) {
+      return true;
+    }
+    return json_number_value(number).has_value();
   }
   bool Int(int) { return false; }
   bool Uint(unsigned) { return false; }

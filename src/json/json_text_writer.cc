@@ -1,13 +1,16 @@
 // Pretty printing of checked JSON text without building its value. The text
 // was checked, so this reads it without checking anything again.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "json/json_number.h"
+#include "json/json_reader.h"
 #include "json/json_scalar_text.h"
 #include "json/json_writer.h"
 
@@ -19,9 +22,17 @@ constexpr std::size_t kPieceSize = 64 * 1024;
 
 constexpr std::size_t kInsertionSortLimit = 24;
 
+// A line feed and the indentation of the deepest nesting, to append a prefix of in one copy.
+constexpr std::size_t kDeepestIndent = 2 * (kMaxJsonDepth + 1);
+constexpr std::array<char, 1 + kDeepestIndent> kLineFeedAndIndent = [] {
+  std::array<char, 1 + kDeepestIndent> text{};
+  text.fill(' ');
+  text[0] = '\n';
+  return text;
+}();
+
 void new_line(std::string& out, std::size_t depth) {
-  out.push_back('\n');
-  out.append(depth * 2, ' ');
+  out.append(kLineFeedAndIndent.data(), 1 + 2 * depth);
 }
 
 bool is_white_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -99,9 +110,21 @@ void decode_string(const char*& at, std::string& out) {
 }
 
 // Where a string token whose opening quote is at `at - 1` ends (its closing
-// quote), and whether it holds an escape.
-const char* string_end(const char* at, bool& escaped) {
+// quote), and whether it holds an escape; `end` is the end of the text.
+const char* string_end(const char* at, const char* end, bool& escaped) {
   escaped = false;
+  // Eight bytes at a time while none is a quote or a backslash.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  while (end - at >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t quotes = word ^ (kOnes * '"');
+    const std::uint64_t backslashes = word ^ (kOnes * '\\');
+    // A zero byte in either marks the character sought (the classic test, exact for "none").
+    if ((((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes)) & kHighBits) break;
+    at += sizeof word;
+  }
   for (;; ++at) {
     const char c = *at;
     if (c == '"') return at;
@@ -131,7 +154,8 @@ bool bytes_less(std::string_view a, std::string_view b) {
 // equal keys only. Nested objects are held inside the text of their member.
 class PrettyTextWriter {
  public:
-  PrettyTextWriter(std::string_view text, const JsonSink& sink) : at_(text.data()), sink_(sink) {
+  PrettyTextWriter(std::string_view text, const JsonSink& sink)
+      : at_(text.data()), end_(text.data() + text.size()), sink_(sink) {
     out_.reserve(kPieceSize + kPieceSize / 4);
   }
 
@@ -245,7 +269,7 @@ class PrettyTextWriter {
   void write_string(std::string& out) {
     const char* begin = ++at_;
     bool escaped = false;
-    const char* end = string_end(begin, escaped);
+    const char* end = string_end(begin, end_, escaped);
     if (!escaped) {
       // Checked text holds no control character or quote unescaped: as it came.
       out.append(begin - 1, end + 1);
@@ -283,7 +307,7 @@ class PrettyTextWriter {
   void read_key() {
     const char* begin = ++at_;
     bool escaped = false;
-    const char* end = string_end(begin, escaped);
+    const char* end = string_end(begin, end_, escaped);
     const std::size_t key_begin = keys_.size();
     if (escaped) {
       decode_string(at_, keys_);
@@ -373,6 +397,7 @@ class PrettyTextWriter {
   }
 
   const char* at_;
+  const char* end_;
   const JsonSink& sink_;
   std::string out_;
   std::string held_;
