@@ -10,31 +10,19 @@
 #   TAVRIN_BENCH_CMAKE_ARGS  more configure arguments, e.g. -DTAVRIN_SYSTEM_CURL=ON
 #   TAVRIN_BENCH_RUNS        pairs per scenario        (default 7)
 #   TAVRIN_BENCH_TASKS       tasks in the large answer (default 50000)
-#   TAVRIN_BENCH_ONLY        an extended regular expression: only the scenarios
-#                            whose line starts with a match run (e.g. 'items, HTTPS|check')
+#   TAVRIN_BENCH_SCENARIOS   an extended regular expression: only the scenarios
+#                            whose line it matches run (default: all), e.g.
+#                            'items --all|peak memory'
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${TAVRIN_BENCH_BUILD_DIR:-$repo/build/bench}
 runs=${TAVRIN_BENCH_RUNS:-7}
 tasks=${TAVRIN_BENCH_TASKS:-50000}
-only=${TAVRIN_BENCH_ONLY:-}
+scenarios=${TAVRIN_BENCH_SCENARIOS:-}
 read -r -a extra_cmake_args <<<"${TAVRIN_BENCH_CMAKE_ARGS:-}"
 
-install_missing() {
-  local missing=() package status
-  for package in curl jq time nginx-light openssl python3; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
-  done
-  ((${#missing[@]} == 0)) && return
-  echo "Installing: ${missing[*]}" >&2
-  local sudo_prefix=()
-  [[ $(id -u) == 0 ]] || sudo_prefix=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
-}
+source "$repo/scripts/debian.sh"
 
 # A test root and a certificate for 127.0.0.1 it signs, kept with the build so
 # that the roots built into the program stay the same from run to run.
@@ -149,7 +137,7 @@ same_json() {
 }
 
 wanted() {
-  [[ -z $only ]] || grep -qE "^($only)" <<<"$1"
+  [[ -z $scenarios ]] || grep -Eq -- "$scenarios" <<<"$1"
 }
 
 pair() {
@@ -157,7 +145,7 @@ pair() {
   python3 "$repo/scripts/bench/pairs.py" --runs "$runs" --label "$1" --goal "$2" "$3" "$4"
 }
 
-install_missing
+install_missing curl jq time nginx-light openssl python3
 work=$(mktemp -d)
 trap cleanup EXIT
 make_certificates
@@ -212,7 +200,7 @@ fi
 pair "items --all, $tasks tasks / curl | jq" 0.25 "$cli --server $http items --all" \
   "$curl $http/todos/?scope=all | jq ."
 
-wanted "peak memory" || exit 0
+wanted "peak memory of items --all / answer" || exit 0
 peaks=()
 for _ in $(seq "$runs"); do
   /usr/bin/time -f %M -o "$work/peak" "${cli_argv[@]}" --server "$http" items --all >/dev/null

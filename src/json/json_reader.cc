@@ -4,45 +4,19 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <numeric>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "json/float_text.h"
+#include "base/text.h"
+#include "json/json_number.h"
+#include "json/json_text_stream.h"
 
 namespace tavrin {
 namespace {
-
-// Reads a text that is not null-terminated and may hold NUL bytes; at the end it
-// answers '\0' as RapidJSON expects, and the caller checks that the whole text was read.
-class TextStream {
- public:
-  using Ch = char;
-
-  explicit TextStream(std::string_view text)
-      : begin_(text.data()), at_(text.data()), end_(text.data() + text.size()) {}
-
-  Ch Peek() const { return at_ == end_ ? '\0' : *at_; }
-  Ch Take() { return at_ == end_ ? '\0' : *at_++; }
-  std::size_t Tell() const { return static_cast<std::size_t>(at_ - begin_); }
-
-  // Writing is never asked of an input stream.
-  Ch* PutBegin() { return nullptr; }
-  void Put(Ch) {}
-  void Flush() {}
-  std::size_t PutEnd(Ch*) { return 0; }
-
- private:
-  const char* begin_;
-  const char* at_;
-  const char* end_;
-};
 
 // The input's UTF-8 is checked by RapidJSON, but a "\udc00" escape without a
 // high surrogate before it is turned into the bytes of a lone surrogate,
@@ -57,59 +31,6 @@ bool holds_lone_surrogate(const char* text, std::size_t length) {
   return false;
 }
 
-// Whether a number text that std::from_chars found out of range is too large
-// (beyond the largest float) rather than too small (below the least subnormal):
-// the power of ten of its first non-zero digit is at least 0 for the former.
-bool is_beyond_largest_float(std::string_view number) {
-  const std::size_t exponent_mark = std::min(number.find_first_of("eE"), number.size());
-  const std::string_view mantissa = number.substr(0, exponent_mark);
-  const std::size_t first_digit = mantissa.front() == '-' ? 1 : 0;
-  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-  const std::size_t first_nonzero = mantissa.find_first_not_of("0.", first_digit);
-  if (first_nonzero == std::string_view::npos) return false;  // zero is never out of range
-  // Digits before the point count down from power (integer digits - 1); after it, from -1.
-  long long power = static_cast<long long>(point) - static_cast<long long>(first_nonzero) - 1;
-  if (first_nonzero > point) ++power;
-  long long exponent = 0;
-  if (exponent_mark < number.size()) {
-    std::size_t at = exponent_mark + 1;
-    const bool negative = number[at] == '-';
-    if (number[at] == '-' || number[at] == '+') ++at;
-    // An exponent beyond this bound decides the answer alone.
-    constexpr long long kBound = 1'000'000'000;
-    for (; at < number.size() && exponent < kBound; ++at)
-      exponent = exponent * 10 + (number[at] - '0');
-    if (negative) exponent = -exponent;
-  }
-  return power + exponent >= 0;
-}
-
-// The value of a number token that RapidJSON checked against the JSON grammar:
-// an unsigned integer when it is a non-negative integer that fits, a negative
-// integer when it is a negative integer that fits, else the nearest float;
-// nothing when it lies beyond the float range. "-0" is the integer zero.
-std::optional<JsonValue> number_value(std::string_view number) {
-  const char* begin = number.data();
-  const char* end = begin + number.size();
-  const bool is_integer = number.find_first_of(".eE") == std::string_view::npos;
-  if (is_integer) {
-    if (number.front() != '-') {
-      std::uint64_t value = 0;
-      if (std::from_chars(begin, end, value).ec == std::errc()) return JsonValue(value);
-    } else {
-      std::int64_t value = 0;
-      if (std::from_chars(begin, end, value).ec == std::errc()) return JsonValue(value);
-    }
-  }
-  const FloatReading reading = read_float_text(number);
-  if (reading.kind == FloatTextKind::kValue) return JsonValue(reading.value);
-  if (reading.kind != FloatTextKind::kOutOfRange || is_beyond_largest_float(number)) {
-    return std::nullopt;
-  }
-  // Below the least subnormal: zero, keeping the sign.
-  return JsonValue(number.front() == '-' ? -0.0 : 0.0);
-}
-
 constexpr std::size_t kInsertionSortLimit = 24;
 
 // Builds the value from RapidJSON's events with explicit stacks, so nothing
@@ -122,7 +43,7 @@ class ValueBuilder {
   // exact and can read past the digits); a number beyond the float range is no
   // JSON this program can hold.
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-    std::optional<JsonValue> value = number_value(std::string_view(text, length));
+    std::optional<JsonValue> value = json_number_value(std::string_view(text, length));
     return value && add(std::move(*value));
   }
   bool Int(int) { return false; }
@@ -211,20 +132,81 @@ class ValueBuilder {
   std::size_t depth_ = 0;
 };
 
+bool is_fraction_or_exponent(char c) { return c == '.' || c == 'e' || c == 'E'; }
+
+// Checks the text as ValueBuilder reads it, building nothing: the same
+// refusals, without a single allocation per value.
+class TextChecker {
+ public:
+  bool Null() { return true; }
+  bool Bool(bool) { return true; }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    // Integers of up to 18 digits are the common case and always fit.
+    const std::string_view number(text, length);
+    if (length <= 18 && std::none_of(number.begin(), number.end(), is_fraction_or_exponent)) {
+      return true;
+    }
+    return json_number_value(number).has_value();
+  }
+  bool Int(int) { return false; }
+  bool Uint(unsigned) { return false; }
+  bool Int64(std::int64_t) { return false; }
+  bool Uint64(std::uint64_t) { return false; }
+  bool Double(double) { return false; }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    return !holds_lone_surrogate(text, length);
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    return !holds_lone_surrogate(text, length);
+  }
+  bool StartArray() { return open(); }
+  bool StartObject() { return open(); }
+  bool EndArray(rapidjson::SizeType) { return close(); }
+  bool EndObject(rapidjson::SizeType) { return close(); }
+
+ private:
+  bool open() {
+    if (depth_ == kMaxJsonDepth) return false;
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+
+  std::size_t depth_ = 0;
+};
+
 constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag |
                                  rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseNumbersAsStringsFlag;
 
+// Whether the handler took the whole text.
+template <unsigned flags, typename Handler>
+bool read_whole_text(std::string_view text, Handler& handler) {
+  JsonTextStream stream(text);
+  rapidjson::Reader reader;
+  rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
+  // RapidJSON takes a NUL byte for the end of the text; anything left after it is trailing text.
+  return !result.IsError() && stream.Tell() == text.size();
+}
+
 }  // namespace
 
 std::optional<JsonValue> parse_json(std::string_view text) {
-  TextStream stream(text);
   ValueBuilder builder;
-  rapidjson::Reader reader;
-  rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, builder);
-  // RapidJSON takes a NUL byte for the end of the text; anything left after it is trailing text.
-  if (result.IsError() || stream.Tell() != text.size()) return std::nullopt;
+  if (!read_whole_text<kParseFlags>(text, builder)) return std::nullopt;
   return builder.take_root();
+}
+
+bool is_json_text(std::string_view text) {
+  // Checking the UTF-8 of the whole text first, a word at a time, refuses what
+  // RapidJSON's slower check inside strings refuses: any other byte beyond
+  // ASCII is outside the grammar anyway.
+  if (!is_valid_utf8(text)) return false;
+  TextChecker checker;
+  return read_whole_text<kParseFlags & ~rapidjson::kParseValidateEncodingFlag>(text, checker);
 }
 
 }  // namespace tavrin

@@ -14,4 +14,7 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 // when it is not valid JSON in valid UTF-8.
 std::optional<JsonValue> parse_json(std::string_view text);
 
+// Whether parse_json would take the text, found without building the value.
+bool is_json_text(std::string_view text);
+
 }  // namespace tavrin

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/json_text.h"
 #include "json/json_value.h"
 
 namespace tavrin {
@@ -24,6 +25,12 @@ using JsonSink = std::function<bool(std::string_view piece)>;
 // 64 KiB, each ending between two values so that no UTF-8 sequence is split,
 // instead of one string as long as the whole text. False when the sink stopped it.
 bool write_pretty_json(const JsonValue& value, std::string_view ending, const JsonSink& sink);
+
+// The same pretty text and ending for checked text, as parse_json and the writer
+// above would give, written while the text is read a second time: only the
+// members of the objects being read are held (to be put in key order), never
+// the whole value. False when the sink stopped it.
+bool write_pretty_json(const JsonText& text, std::string_view ending, const JsonSink& sink);
 
 // No white space between tokens: request bodies and message details.
 std::string write_compact_json(const JsonValue& value);

@@ -29,7 +29,7 @@ int main_program(const std::vector<std::string>& arguments) {
     }
     return exit.status;
   }
-  Result<JsonValue> outcome = run(std::move(parsed).value());
+  Result<PrintableJson> outcome = run(std::move(parsed).value());
   if (!outcome) {
     const int status = print_error(outcome.error());
     // An interrupted run keeps its own status once its line is written.

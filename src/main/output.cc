@@ -20,7 +20,7 @@ int report_output_failure(const char* stream, const platform::OsError& error) {
 
 }  // namespace
 
-int print_result(const JsonValue& value) {
+int print_result(const PrintableJson& value) {
   // Written in pieces: a large answer's pretty text need not be held whole.
   std::optional<platform::OsError> error;
   const bool written = write_pretty_json(value, "\n", [&error](std::string_view piece) {

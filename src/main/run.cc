@@ -19,16 +19,24 @@
 namespace tavrin {
 namespace {
 
+// A value a command made is printed from that value; items and item hand over
+// the answer's checked text instead.
+Result<PrintableJson> printable(Result<JsonValue> result) {
+  if (!result) return std::move(result).error();
+  return PrintableJson(std::move(*result));
+}
+Result<PrintableJson> printable(Result<PrintableJson> result) { return result; }
+
 // Opens the client for one of the service's commands and runs `handler` on it,
 // with a line on the terminal while a reply is slow.
 template <class Handler>
-Result<JsonValue> on_service(const Args& args, Handler handler) {
+Result<PrintableJson> on_service(const Args& args, Handler handler) {
   Result<ApiClient> api = open_api_client(args);
   if (!api) return std::move(api).error();
   TerminalPerIdObserver per_id;
   SlowReplyLine slow_reply(per_id);
   api->set_progress_listener([&slow_reply](std::uint64_t bytes) { slow_reply.received(bytes); });
-  Result<JsonValue> result = handler(*api, per_id);
+  Result<PrintableJson> result = printable(handler(*api, per_id));
   api->set_progress_listener(nullptr);
   return result;
 }
@@ -39,47 +47,47 @@ Result<JsonValue> on_service(const Args& args, Handler handler) {
 struct CommandHandlers {
   const Args& args;
 
-  Result<JsonValue> operator()(const Login& c) const { return run_login(args, c); }
-  Result<JsonValue> operator()(const Logout&) const { return run_logout(args); }
-  Result<JsonValue> operator()(const Whoami&) const { return run_whoami(args); }
-  Result<JsonValue> operator()(const Lists&) const {
+  Result<PrintableJson> operator()(const Login& c) const { return printable(run_login(args, c)); }
+  Result<PrintableJson> operator()(const Logout&) const { return printable(run_logout(args)); }
+  Result<PrintableJson> operator()(const Whoami&) const { return printable(run_whoami(args)); }
+  Result<PrintableJson> operator()(const Lists&) const {
     return on_service(args, [](ApiRequester& api, PerIdObserver&) { return run_lists(api); });
   }
-  Result<JsonValue> operator()(const CreateList& c) const {
+  Result<PrintableJson> operator()(const CreateList& c) const {
     return on_service(args,
                       [&](ApiRequester& api, PerIdObserver&) { return run_create_list(api, c); });
   }
-  Result<JsonValue> operator()(const RenameList& c) const {
+  Result<PrintableJson> operator()(const RenameList& c) const {
     return on_service(args,
                       [&](ApiRequester& api, PerIdObserver&) { return run_rename_list(api, c); });
   }
-  Result<JsonValue> operator()(const DeleteList& c) const {
+  Result<PrintableJson> operator()(const DeleteList& c) const {
     return on_service(args, [&](ApiRequester& api, PerIdObserver&) {
       return run_delete_list(api, c, terminal_consent());
     });
   }
-  Result<JsonValue> operator()(const Items& c) const {
+  Result<PrintableJson> operator()(const Items& c) const {
     return on_service(args, [&](ApiRequester& api, PerIdObserver&) { return run_items(api, c); });
   }
-  Result<JsonValue> operator()(const Item& c) const {
+  Result<PrintableJson> operator()(const Item& c) const {
     return on_service(args, [&](ApiRequester& api, PerIdObserver&) { return run_item(api, c); });
   }
-  Result<JsonValue> operator()(const Add& c) const {
+  Result<PrintableJson> operator()(const Add& c) const {
     return on_service(args, [&](ApiRequester& api, PerIdObserver&) { return run_add(api, c); });
   }
-  Result<JsonValue> operator()(const Edit& c) const {
+  Result<PrintableJson> operator()(const Edit& c) const {
     return on_service(args, [&](ApiRequester& api, PerIdObserver&) { return run_edit(api, c); });
   }
-  Result<JsonValue> operator()(const Check& c) const {
+  Result<PrintableJson> operator()(const Check& c) const {
     return on_service(
         args, [&](ApiRequester& api, PerIdObserver& per_id) { return run_check(api, c, per_id); });
   }
-  Result<JsonValue> operator()(const Uncheck& c) const {
+  Result<PrintableJson> operator()(const Uncheck& c) const {
     return on_service(args, [&](ApiRequester& api, PerIdObserver& per_id) {
       return run_uncheck(api, c, per_id);
     });
   }
-  Result<JsonValue> operator()(const Delete& c) const {
+  Result<PrintableJson> operator()(const Delete& c) const {
     return on_service(args, [&](ApiRequester& api, PerIdObserver& per_id) {
       return run_delete(api, c, terminal_consent(), per_id);
     });
@@ -88,7 +96,7 @@ struct CommandHandlers {
 
 }  // namespace
 
-Result<JsonValue> run(Args args) {
+Result<PrintableJson> run(Args args) {
   if (http_trace_wanted()) {
     set_http_trace_sink([](std::string_view line) {
       (void)platform::write_standard_error(std::string(line) + "\n");

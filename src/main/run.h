@@ -2,11 +2,11 @@
 
 #include "base/args.h"
 #include "base/result.h"
-#include "json/json_value.h"
+#include "json/printable_json.h"
 
 namespace tavrin {
 
 // Performs the one command of this run.
-Result<JsonValue> run(Args args);
+Result<PrintableJson> run(Args args);
 
 }  // namespace tavrin

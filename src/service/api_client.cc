@@ -29,8 +29,8 @@ ApiClient::ApiClient(ApiClient&&) noexcept = default;
 ApiClient& ApiClient::operator=(ApiClient&&) noexcept = default;
 ApiClient::~ApiClient() = default;
 
-Result<JsonValue> ApiClient::send(HttpMethod method, std::string_view path,
-                                  std::optional<JsonValue> body) {
+Result<HttpResponse> ApiClient::exchange(HttpMethod method, std::string_view path,
+                                         std::optional<JsonValue> body) {
   if (auto refused = check_api_path(path); !refused) return std::move(refused).error();
   HttpRequest request;
   request.method = method;
@@ -41,7 +41,20 @@ Result<JsonValue> ApiClient::send(HttpMethod method, std::string_view path,
   if (!response) return std::move(response).error();
   // A reply cut short is no answer: its status alone would pass for one.
   if (!response->body_read_ok) return CliError(http_body_error_text(response->url));
+  return response;
+}
+
+Result<JsonValue> ApiClient::send(HttpMethod method, std::string_view path,
+                                  std::optional<JsonValue> body) {
+  auto response = exchange(method, path, std::move(body));
+  if (!response) return std::move(response).error();
   return api_reply(response->status, std::move(response->body));
+}
+
+Result<PrintableJson> ApiClient::send_printable(HttpMethod method, std::string_view path) {
+  auto response = exchange(method, path, std::nullopt);
+  if (!response) return std::move(response).error();
+  return printable_api_reply(response->status, std::move(response->body));
 }
 
 Result<ApiClient> open_api_client(const Args& args) {

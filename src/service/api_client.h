@@ -11,6 +11,7 @@
 #include "base/args.h"
 #include "base/result.h"
 #include "json/json_value.h"
+#include "json/printable_json.h"
 #include "service/api_requester.h"
 #include "service/http_client.h"
 
@@ -36,6 +37,11 @@ class ApiClient final : public ApiRequester {
   // response body for url ({url})" when the body did not arrive in full.
   Result<JsonValue> send(HttpMethod method, std::string_view path,
                          std::optional<JsonValue> body) override;
+  // The same for a reply printed as it came: a 2xx JSON answer stays checked text.
+  Result<PrintableJson> send_printable(HttpMethod method, std::string_view path) override;
+  // The whole reply, or why there is none.
+  Result<HttpResponse> exchange(HttpMethod method, std::string_view path,
+                                std::optional<JsonValue> body);
 
   std::string server_;
   std::string token_;

@@ -55,4 +55,16 @@ Result<JsonValue> api_reply(int status, std::string body) {
   return CliError("Tavrin returned " + std::to_string(status) + ": " + reply_detail(value));
 }
 
+Result<PrintableJson> printable_api_reply(int status, std::string body) {
+  // An error's fields are read, so it becomes a value.
+  if (status < 200 || status > 299) return api_reply(status, std::move(body)).error();
+  make_utf8_lossy(body);
+  if (!trim_white_space(body).empty()) {
+    if (std::optional<JsonText> text = JsonText::check(std::move(body)))
+      return PrintableJson(std::move(*text));
+    return PrintableJson(JsonValue(std::move(body)));
+  }
+  return PrintableJson(JsonValue());
+}
+
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 
 #include "base/result.h"
 #include "json/json_value.h"
+#include "json/printable_json.h"
 
 namespace tavrin {
 
@@ -18,5 +19,9 @@ std::string reply_detail(const JsonValue& value);
 
 // The value of a 2xx reply, or "Tavrin returned {status}: {detail}".
 Result<JsonValue> api_reply(int status, std::string body);
+
+// The same for printing: a 2xx JSON answer as checked text, which never becomes
+// a JsonValue; anything else as api_reply gives it.
+Result<PrintableJson> printable_api_reply(int status, std::string body);
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 
 #include "base/result.h"
 #include "json/json_value.h"
+#include "json/printable_json.h"
 #include "service/http_client.h"
 
 namespace tavrin {
@@ -22,9 +23,20 @@ class ApiRequester {
     return send(method, path, std::move(body));
   }
 
+  // The reply as the command prints it unchanged: a 2xx JSON answer may stay text.
+  Result<PrintableJson> request_printable(HttpMethod method, std::string_view path) {
+    return send_printable(method, path);
+  }
+
  private:
   virtual Result<JsonValue> send(HttpMethod method, std::string_view path,
                                  std::optional<JsonValue> body) = 0;
+  // A stand-in answers with the value.
+  virtual Result<PrintableJson> send_printable(HttpMethod method, std::string_view path) {
+    Result<JsonValue> value = send(method, path, std::nullopt);
+    if (!value) return std::move(value).error();
+    return PrintableJson(std::move(*value));
+  }
 };
 
 }  // namespace tavrin

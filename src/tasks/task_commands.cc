@@ -15,7 +15,7 @@
 
 namespace tavrin {
 
-Result<JsonValue> run_items(ApiRequester& api, const Items& command) {
+Result<PrintableJson> run_items(ApiRequester& api, const Items& command) {
   ItemsFilter filter;
   filter.open = command.open;
   filter.done = command.done;
@@ -26,11 +26,11 @@ Result<JsonValue> run_items(ApiRequester& api, const Items& command) {
     if (!id) return std::move(id).error();
     filter.list_id = *id;
   }
-  return api.request(HttpMethod::kGet, items_path(filter));
+  return api.request_printable(HttpMethod::kGet, items_path(filter));
 }
 
-Result<JsonValue> run_item(ApiRequester& api, const Item& command) {
-  return api.request(HttpMethod::kGet, task_path(command.id));
+Result<PrintableJson> run_item(ApiRequester& api, const Item& command) {
+  return api.request_printable(HttpMethod::kGet, task_path(command.id));
 }
 
 Result<JsonValue> run_add(ApiRequester& api, const Add& command) {

@@ -4,13 +4,15 @@
 #include "base/result.h"
 #include "cli/deletion_consent.h"
 #include "json/json_value.h"
+#include "json/printable_json.h"
 #include "service/api_requester.h"
 #include "tasks/per_id_observer.h"
 
 namespace tavrin {
 
-Result<JsonValue> run_items(ApiRequester& api, const Items& command);
-Result<JsonValue> run_item(ApiRequester& api, const Item& command);
+// items and item print the answer as it came.
+Result<PrintableJson> run_items(ApiRequester& api, const Items& command);
+Result<PrintableJson> run_item(ApiRequester& api, const Item& command);
 Result<JsonValue> run_add(ApiRequester& api, const Add& command);
 Result<JsonValue> run_edit(ApiRequester& api, const Edit& command);
 // check, uncheck and delete tell `observer` of each request and stop when it

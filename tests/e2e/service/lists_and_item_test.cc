@@ -137,14 +137,27 @@ TEST_F(ListsAndItemTest, RedirectsAreFollowedUpToTen) {
 }
 
 TEST_F(ListsAndItemTest, ClosedStandardOutputEndsTheRunWithStatus101) {
-  const CliResult result = sandbox_.run(on_server({"lists"}), {.stdout_closed = true});
-  EXPECT_EQ(result.status, 101) << result;
-  EXPECT_TRUE(result.err.starts_with("failed printing to stdout: ")) << result;
-  // A closed pipe is EPIPE on Linux; Windows has codes of its own for it.
-  if (!tavrin_cli_is_windows()) {
-    EXPECT_NE(result.err.find("(os error 32)"), std::string::npos) << result;
+  // lists prints a value; items prints the answer's text as it reads it.
+  struct Case {
+    std::vector<std::string> args;
+    std::string request;
+  };
+  const Case cases[] = {
+      {{"lists"}, "GET /api/categories/"},
+      {{"items"}, "GET /api/todos/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    server_.clear_requests();
+    const CliResult result = sandbox_.run(on_server(c.args), {.stdout_closed = true});
+    EXPECT_EQ(result.status, 101) << result;
+    EXPECT_TRUE(result.err.starts_with("failed printing to stdout: ")) << result;
+    // A closed pipe is EPIPE on Linux; Windows has codes of its own for it.
+    if (!tavrin_cli_is_windows()) {
+      EXPECT_NE(result.err.find("(os error 32)"), std::string::npos) << result;
+    }
+    EXPECT_EQ(requests(), Requests{c.request});
   }
-  EXPECT_EQ(requests(), Requests{"GET /api/categories/"});
 }
 
 }  // namespace

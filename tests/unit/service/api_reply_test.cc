@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "json/json_writer.h"
 
@@ -74,6 +76,52 @@ TEST(ApiReply, ReturnsTheValueOfASuccessfulReply) {
   const auto got = api_reply(201, "{\"id\":7,\"name\":\"Groceries\"}");
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(write_compact_json(*got), "{\"id\":7,\"name\":\"Groceries\"}");
+}
+
+std::string pretty(const PrintableJson& json) {
+  std::string text;
+  EXPECT_TRUE(write_pretty_json(json, "\n", [&text](std::string_view piece) {
+    text += piece;
+    return true;
+  }));
+  return text;
+}
+
+TEST(PrintableApiReply, PrintsWhatTheValueWouldAndKeepsJsonAnswersAsText) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    bool kept_as_text;
+  };
+  const Case cases[] = {
+      {"empty", 200, "", false},
+      {"blanks", 200, " \r\n\t", false},
+      {"empty array", 200, "[]", true},
+      {"json with blanks around", 200, "\n {\"b\": 1, \"a\": [2]} \n", true},
+      {"not json", 200, "OK", false},
+      {"json followed by more", 200, "{} x", false},
+      {"invalid utf-8 outside json", 200, "a\xff", false},
+      {"invalid utf-8 inside a string replaced", 201, "[\"a\xff\xc3\"]", true},
+      {"lone surrogate escape is no json", 200, "[\"\\udc00\"]", false},
+      {"number beyond the float range is no json", 200, "[1e400]", false},
+      {"duplicate keys", 200, "{\"a\":1,\"a\":2}", true},
+      {"detail text", 404, "{\"detail\":\"Not found.\"}", false},
+      {"field messages", 400, "{\"title\":[\"too long\"],\"due_date\":[\"bad date\"]}", false},
+      {"body not json", 502, "Bad Gateway", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<JsonValue> value = api_reply(c.status, c.body);
+    const Result<PrintableJson> printable = printable_api_reply(c.status, c.body);
+    ASSERT_EQ(printable.ok(), value.ok());
+    if (!value.ok()) {
+      EXPECT_EQ(printable.error().message, value.error().message);
+      continue;
+    }
+    EXPECT_EQ(std::holds_alternative<JsonText>(*printable), c.kept_as_text);
+    EXPECT_EQ(pretty(*printable), pretty(*value));
+  }
 }
 
 }  // namespace

@@ -21,6 +21,12 @@ using testing::ScriptedConsent;
 using testing::ScriptedRequester;
 using Requests = std::vector<std::string>;
 
+// items hands over the answer's text; here only whether and how it fails matters.
+Result<JsonValue> failure_of(Result<PrintableJson> result) {
+  if (!result) return std::move(result).error();
+  return JsonValue();
+}
+
 TEST(EveryCommandNamingAList, ReportsAnUnknownOneAfterReadingOnlyTheDirectory) {
   struct Case {
     const char* name;
@@ -40,8 +46,10 @@ TEST(EveryCommandNamingAList, ReportsAnUnknownOneAfterReadingOnlyTheDirectory) {
        [](ScriptedRequester& api, const DeletionConsent& consent) {
          return run_delete_list(api, {.list = "Nope"}, consent);
        }},
-      {"items --list", [](ScriptedRequester& api,
-                          const DeletionConsent&) { return run_items(api, {.list = "Nope"}); }},
+      {"items --list",
+       [](ScriptedRequester& api, const DeletionConsent&) {
+         return failure_of(run_items(api, {.list = "Nope"}));
+       }},
       {"add --list",
        [](ScriptedRequester& api, const DeletionConsent&) {
          Add command;

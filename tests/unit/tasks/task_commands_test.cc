@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "unit/lists/scripted_requester.h"
@@ -41,9 +42,9 @@ Items items(std::optional<std::string> list, bool open, bool all) {
 TEST_F(TaskCommandsTest, ItemsResolvesTheListThenAsksWithTheQuery) {
   api.answer(HttpMethod::kGet, "todos/?category=12&completed=false&scope=all",
              array_of({object_of({{"id", 1}})}));
-  Result<JsonValue> result = run_items(api, items("Groceries", true, true));
+  Result<PrintableJson> result = run_items(api, items("Groceries", true, true));
   ASSERT_TRUE(result.ok()) << result.error().message;
-  EXPECT_EQ(*result, array_of({object_of({{"id", 1}})}));
+  EXPECT_EQ(std::get<JsonValue>(*result), array_of({object_of({{"id", 1}})}));
   EXPECT_EQ(api.requests(),
             (Requests{"GET categories/", "GET todos/?category=12&completed=false&scope=all"}));
 }
@@ -56,10 +57,10 @@ TEST_F(TaskCommandsTest, ItemsWithoutOptionsAsksForTheHomeView) {
 
 TEST_F(TaskCommandsTest, ItemGetsOneTaskAndPassesErrorsOn) {
   api.answer(HttpMethod::kGet, "todos/7/", object_of({{"id", 7}, {"reminders", array_of({})}}));
-  Result<JsonValue> found = run_item(api, Item{.id = 7});
+  Result<PrintableJson> found = run_item(api, Item{.id = 7});
   ASSERT_TRUE(found.ok());
-  EXPECT_EQ(*found, object_of({{"id", 7}, {"reminders", array_of({})}}));
-  Result<JsonValue> missing = run_item(api, Item{.id = 8});
+  EXPECT_EQ(std::get<JsonValue>(*found), object_of({{"id", 7}, {"reminders", array_of({})}}));
+  Result<PrintableJson> missing = run_item(api, Item{.id = 8});
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message, "Tavrin returned 404: Not found.");
   EXPECT_EQ(api.requests(), (Requests{"GET todos/7/", "GET todos/8/"}));
