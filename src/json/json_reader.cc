@@ -33,9 +33,19 @@ bool holds_lone_surrogate(const char* text, std::size_t length) {
 
 constexpr std::size_t kInsertionSortLimit = 24;
 
+// Numbers are read as their text (kParseNumbersAsStringsFlag), so RapidJSON's
+// own number events never come.
+struct NumbersAsText {
+  bool Int(int) { return false; }
+  bool Uint(unsigned) { return false; }
+  bool Int64(std::int64_t) { return false; }
+  bool Uint64(std::uint64_t) { return false; }
+  bool Double(double) { return false; }
+};
+
 // Builds the value from RapidJSON's events with explicit stacks, so nothing
 // here recurses however deep the text nests.
-class ValueBuilder {
+class ValueBuilder : public NumbersAsText {
  public:
   bool Null() { return add(JsonValue()); }
   bool Bool(bool value) { return add(JsonValue(value)); }
@@ -46,11 +56,6 @@ class ValueBuilder {
     std::optional<JsonValue> value = json_number_value(std::string_view(text, length));
     return value && add(std::move(*value));
   }
-  bool Int(int) { return false; }
-  bool Uint(unsigned) { return false; }
-  bool Int64(std::int64_t) { return false; }
-  bool Uint64(std::uint64_t) { return false; }
-  bool Double(double) { return false; }
 
   bool String(const char* text, rapidjson::SizeType length, bool) {
     if (holds_lone_surrogate(text, length)) return false;
@@ -136,7 +141,7 @@ bool is_fraction_or_exponent(char c) { return c == '.' || c == 'e' || c == 'E'; 
 
 // Checks the text as ValueBuilder reads it, building nothing: the same
 // refusals, without a single allocation per value.
-class TextChecker {
+class TextChecker : public NumbersAsText {
  public:
   bool Null() { return true; }
   bool Bool(bool) { return true; }
@@ -148,11 +153,6 @@ class TextChecker {
     }
     return json_number_value(number).has_value();
   }
-  bool Int(int) { return false; }
-  bool Uint(unsigned) { return false; }
-  bool Int64(std::int64_t) { return false; }
-  bool Uint64(std::uint64_t) { return false; }
-  bool Double(double) { return false; }
   bool String(const char* text, rapidjson::SizeType length, bool) {
     return !holds_lone_surrogate(text, length);
   }

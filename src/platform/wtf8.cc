@@ -46,20 +46,10 @@ std::string wtf8_from_utf16(std::u16string_view units) {
 std::u16string utf16_from_wtf8(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    char32_t c = 0;
-    std::size_t invalid_length = 0;
-    const std::size_t length =
-        decode_utf8_sequence(bytes.substr(i), c, invalid_length, unicode_text::Surrogates::kValid);
-    if (length == 0) {
-      out.push_back(static_cast<char16_t>(kReplacementCharacter));
-      i += invalid_length;
-      continue;
-    }
-    append_unit_or_pair(out, c);
-    i += length;
-  }
+  unicode_text::for_each_sequence(
+      bytes, [&out](char32_t c, std::string_view) { append_unit_or_pair(out, c); },
+      [&out] { out.push_back(static_cast<char16_t>(kReplacementCharacter)); },
+      unicode_text::Surrogates::kValid);
   return out;
 }
 

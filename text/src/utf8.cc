@@ -128,19 +128,9 @@ std::string utf8_lossy(std::string_view bytes) {
   if (is_valid_utf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    char32_t code_point = 0;
-    std::size_t invalid_length = 0;
-    const std::size_t length = decode_utf8_sequence(bytes.substr(i), code_point, invalid_length);
-    if (length == 0) {
-      out += kReplacementCharacterUtf8;
-      i += invalid_length;
-    } else {
-      out.append(bytes.substr(i, length));
-      i += length;
-    }
-  }
+  for_each_sequence(
+      bytes, [&out](char32_t, std::string_view sequence) { out.append(sequence); },
+      [&out] { out += kReplacementCharacterUtf8; });
   return out;
 }
 

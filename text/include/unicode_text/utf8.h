@@ -21,6 +21,27 @@ std::size_t decode_utf8_sequence(std::string_view bytes, char32_t& code_point,
                                  std::size_t& invalid_length,
                                  Surrogates surrogates = Surrogates::kInvalid);
 
+// Walks `bytes` a sequence at a time: on_scalar(code_point, its bytes) for each
+// valid sequence, on_invalid() for each maximal invalid subpart.
+template <class OnScalar, class OnInvalid>
+void for_each_sequence(std::string_view bytes, OnScalar on_scalar, OnInvalid on_invalid,
+                       Surrogates surrogates = Surrogates::kInvalid) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t code_point = 0;
+    std::size_t invalid_length = 0;
+    const std::size_t length =
+        decode_utf8_sequence(bytes.substr(i), code_point, invalid_length, surrogates);
+    if (length == 0) {
+      on_invalid();
+      i += invalid_length;
+    } else {
+      on_scalar(code_point, bytes.substr(i, length));
+      i += length;
+    }
+  }
+}
+
 // Decodes the scalar at the start of non-empty `bytes` and returns the bytes it
 // spans; an invalid sequence reads as one kReplacementCharacter one byte long.
 std::size_t decode_first_scalar(std::string_view bytes, char32_t& code_point);
