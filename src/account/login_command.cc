@@ -105,7 +105,7 @@ Result<JsonValue> run_login(const Args& args, const Login& command) {
   auto server = check_server_address(args.server);
   if (!server) return std::move(server).error();
   const std::string site = site_address(*server);
-  auto path = token_path(args);
+  auto path = token_path(args.token_file);
   if (!path) return std::move(path).error();
 
   auto verifier = random_url_token(32);

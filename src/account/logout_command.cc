@@ -38,7 +38,7 @@ bool revoke_at_site(const std::string& site, const std::string& token) {
 Result<JsonValue> run_logout(const Args& args) {
   auto server = check_server_address(args.server);
   if (!server) return std::move(server).error();
-  auto path = token_path(args);
+  auto path = token_path(args.token_file);
   if (!path) return std::move(path).error();
   auto token = read_token_file(*path);
   if (!token) return std::move(token).error();

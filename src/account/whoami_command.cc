@@ -21,7 +21,7 @@ Result<JsonValue> run_whoami(const Args& args) {
   }
   auto server = check_server_address(args.server);
   if (!server) return std::move(server).error();
-  auto token = load_token(args);
+  auto token = load_token(TokenSource{args.token_file, args.token_stdin});
   if (!token) return std::move(token).error();
   auto http = build_http_client(kWhoamiSeconds);
   if (!http) return std::move(http).error();

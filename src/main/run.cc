@@ -31,7 +31,8 @@ Result<PrintableJson> printable(Result<PrintableJson> result) { return result; }
 // with a line on the terminal while a reply is slow.
 template <class Handler>
 Result<PrintableJson> on_service(const Args& args, Handler handler) {
-  Result<ApiClient> api = open_api_client(args);
+  Result<ApiClient> api =
+      open_api_client(args.server, TokenSource{args.token_file, args.token_stdin}, args.scheme);
   if (!api) return std::move(api).error();
   TerminalPerIdObserver per_id;
   SlowReplyLine slow_reply(per_id);

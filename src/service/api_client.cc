@@ -57,14 +57,15 @@ Result<PrintableJson> ApiClient::send_printable(HttpMethod method, std::string_v
   return printable_api_reply(response->status, std::move(response->body));
 }
 
-Result<ApiClient> open_api_client(const Args& args) {
+Result<ApiClient> open_api_client(std::string_view server_text, const TokenSource& token_source,
+                                  AuthScheme scheme) {
   auto http = build_http_client(kRequestSeconds);
   if (!http) return std::move(http).error();
-  auto server = check_server_address(args.server);
+  auto server = check_server_address(server_text);
   if (!server) return std::move(server).error();
-  auto token = load_token(args);
+  auto token = load_token(token_source);
   if (!token) return std::move(token).error();
-  return ApiClient(std::move(*server), std::move(*token), std::move(*http), args.scheme);
+  return ApiClient(std::move(*server), std::move(*token), std::move(*http), scheme);
 }
 
 }  // namespace tavrin

@@ -14,6 +14,7 @@
 #include "json/printable_json.h"
 #include "service/api_requester.h"
 #include "service/http_client.h"
+#include "service/token_store.h"
 
 namespace tavrin {
 
@@ -50,6 +51,7 @@ class ApiClient final : public ApiRequester {
 };
 
 // Builds the HTTP client, checks --server and loads the token, in that order.
-Result<ApiClient> open_api_client(const Args& args);
+Result<ApiClient> open_api_client(std::string_view server, const TokenSource& token_source,
+                                  AuthScheme scheme);
 
 }  // namespace tavrin

@@ -75,8 +75,8 @@ Result<std::pair<std::filesystem::path, platform::OwnerOnlyFile>> create_tempora
 
 }  // namespace
 
-Result<std::filesystem::path> token_path(const Args& args) {
-  if (args.token_file) return *args.token_file;
+Result<std::filesystem::path> token_path(const std::optional<std::filesystem::path>& token_file) {
+  if (token_file) return *token_file;
   std::filesystem::path base;
   if (auto appdata = platform::environment_variable("APPDATA")) {
     base = platform::path_from_system_string(*appdata);
@@ -93,18 +93,18 @@ Result<std::string> token_from_input(std::string_view input) {
   return non_empty_token(input);
 }
 
-Result<std::string> load_token(const Args& args) {
-  if (args.token_stdin) {
+Result<std::string> load_token(const TokenSource& source) {
+  if (source.standard_input) {
     auto input = platform::read_standard_input_up_to(kTokenSourceLimit);
     if (!input) return CliError(input.error().text);
     if (input->size() > kTokenSourceLimit) return too_large("standard input");
     return token_from_input(*input);
   }
-  auto path = token_path(args);
+  auto path = token_path(source.file);
   if (!path) return std::move(path).error();
   auto content = read_token_source(*path);
   if (!content) {
-    if (content.error().not_found && !args.token_file) {
+    if (content.error().not_found && !source.file) {
       return CliError("not signed in: run `tavrin-cli login` first");
     }
     return could_not_read(*path, content.error().text);

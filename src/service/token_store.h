@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/args.h"
 #include "base/result.h"
 
 namespace tavrin {
@@ -15,13 +14,19 @@ namespace tavrin {
 // than any token, far less than a mistaken --token-file /dev/zero would bring.
 inline constexpr std::size_t kTokenSourceLimit = 64 * 1024;
 
+// Where a command's token comes from: standard input (--token-stdin), a file
+// (--token-file), or neither: the file login saved.
+struct TokenSource {
+  std::optional<std::filesystem::path> file;
+  bool standard_input = false;
+};
+
 // --token-file, else {APPDATA}/Tavrin/token; where APPDATA is not set (other
 // systems than Windows), the user's configuration folder takes its place.
-Result<std::filesystem::path> token_path(const Args& args);
+Result<std::filesystem::path> token_path(const std::optional<std::filesystem::path>& token_file);
 
-// The token from standard input (--token-stdin) or the token file, trimmed;
-// never empty.
-Result<std::string> load_token(const Args& args);
+// The token from its source, trimmed; never empty.
+Result<std::string> load_token(const TokenSource& source);
 
 // The token as read from `input` (standard input's whole content), trimmed;
 // never empty.

@@ -63,12 +63,6 @@ class TokenStoreTest : public testing::Test {
 
   void set_appdata(const fs::path& value) { ::setenv("APPDATA", value.c_str(), 1); }
 
-  Args args_with_file(const fs::path& file) {
-    Args args;
-    args.token_file = file;
-    return args;
-  }
-
   static constexpr const char* kVariables[] = {"APPDATA", "XDG_CONFIG_HOME", "HOME"};
   fs::path dir_;
   std::vector<std::optional<std::string>> saved_;
@@ -78,36 +72,36 @@ TEST_F(TokenStoreTest, PathComesFromTokenFileThenAppDataThenTheConfigurationFold
   {
     SCOPED_TRACE("token file given, kept relative");
     set_appdata(dir_);
-    EXPECT_EQ(*token_path(args_with_file("rel/my.txt")), fs::path("rel/my.txt"));
+    EXPECT_EQ(*token_path(fs::path("rel/my.txt")), fs::path("rel/my.txt"));
   }
   {
     SCOPED_TRACE("appdata");
-    EXPECT_EQ(*token_path(Args{}), dir_ / "Tavrin" / "token");
+    EXPECT_EQ(*token_path(std::nullopt), dir_ / "Tavrin" / "token");
   }
   {
     SCOPED_TRACE("appdata set but empty");
     ::setenv("APPDATA", "", 1);
-    EXPECT_EQ(*token_path(Args{}), fs::path("Tavrin/token"));
+    EXPECT_EQ(*token_path(std::nullopt), fs::path("Tavrin/token"));
   }
   ::unsetenv("APPDATA");
   {
     SCOPED_TRACE("home configuration folder");
     ::setenv("HOME", "/home/someone", 1);
-    EXPECT_EQ(*token_path(Args{}), fs::path("/home/someone/.config/Tavrin/token"));
+    EXPECT_EQ(*token_path(std::nullopt), fs::path("/home/someone/.config/Tavrin/token"));
   }
   {
     SCOPED_TRACE("xdg configuration folder first");
     ::setenv("XDG_CONFIG_HOME", "/xdg", 1);
-    EXPECT_EQ(*token_path(Args{}), fs::path("/xdg/Tavrin/token"));
+    EXPECT_EQ(*token_path(std::nullopt), fs::path("/xdg/Tavrin/token"));
   }
   ::unsetenv("XDG_CONFIG_HOME");
   ::unsetenv("HOME");
   {
     SCOPED_TRACE("nothing to go by");
-    const auto path = token_path(Args{});
+    const auto path = token_path(std::nullopt);
     ASSERT_FALSE(path.ok());
     EXPECT_EQ(path.error().message, "APPDATA is not set");
-    const auto token = load_token(Args{});
+    const auto token = load_token(TokenSource{});
     ASSERT_FALSE(token.ok());
     EXPECT_EQ(token.error().message, "APPDATA is not set");
   }
@@ -140,8 +134,8 @@ TEST_F(TokenStoreTest, LoadTrimsTheFileAndRefusesBlankOrBrokenText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     write_file(file, c.content);
-    for (const Args& args : {Args{}, args_with_file(file)}) {
-      const auto token = load_token(args);
+    for (const TokenSource& source : {TokenSource{}, TokenSource{file}}) {
+      const auto token = load_token(source);
       ASSERT_EQ(token.ok(), c.ok);
       std::string expected = c.expected;
       if (const auto at = expected.find("{path}"); at != std::string::npos) {
@@ -156,21 +150,21 @@ TEST_F(TokenStoreTest, MissingDefaultFileMeansNotSignedInButANamedOneIsAnError) 
   set_appdata(dir_);
   {
     SCOPED_TRACE("no Tavrin folder yet");
-    const auto token = load_token(Args{});
+    const auto token = load_token(TokenSource{});
     ASSERT_FALSE(token.ok());
     EXPECT_EQ(token.error().message, "not signed in: run `tavrin-cli login` first");
   }
   {
     SCOPED_TRACE("folder without file");
     fs::create_directories(dir_ / "Tavrin");
-    const auto token = load_token(Args{});
+    const auto token = load_token(TokenSource{});
     ASSERT_FALSE(token.ok());
     EXPECT_EQ(token.error().message, "not signed in: run `tavrin-cli login` first");
   }
   {
     SCOPED_TRACE("named file missing");
     const fs::path named = dir_ / "missing.txt";
-    const auto token = load_token(args_with_file(named));
+    const auto token = load_token(TokenSource{named});
     ASSERT_FALSE(token.ok());
     EXPECT_EQ(token.error().message,
               "could not read " + named.string() + ": No such file or directory (os error 2)");
@@ -178,7 +172,7 @@ TEST_F(TokenStoreTest, MissingDefaultFileMeansNotSignedInButANamedOneIsAnError) 
   {
     SCOPED_TRACE("default path is a folder");
     fs::create_directories(dir_ / "Tavrin" / "token");
-    const auto token = load_token(Args{});
+    const auto token = load_token(TokenSource{});
     ASSERT_FALSE(token.ok());
     EXPECT_EQ(token.error().message, "could not read " + (dir_ / "Tavrin" / "token").string() +
                                          ": Is a directory (os error 21)");
@@ -238,12 +232,11 @@ auto with_standard_input_file(const fs::path& file, F call) {
 }
 
 TEST_F(TokenStoreTest, StandardInputNeedsNeitherAppDataNorAFile) {
-  Args args;
-  args.token_stdin = true;
-  const auto token = with_standard_input(" abc\n", [&] { return load_token(args); });
+  const TokenSource source{.file = std::nullopt, .standard_input = true};
+  const auto token = with_standard_input(" abc\n", [&] { return load_token(source); });
   ASSERT_TRUE(token.ok()) << token.error().message;
   EXPECT_EQ(*token, "abc");
-  const auto empty = with_standard_input("", [&] { return load_token(args); });
+  const auto empty = with_standard_input("", [&] { return load_token(source); });
   ASSERT_FALSE(empty.ok());
   EXPECT_EQ(empty.error().message, "the token was empty");
 }
@@ -373,10 +366,9 @@ TEST_F(TokenStoreTest, TokenSourceMayHoldAtMost64KiB) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write_file(file, std::string(c.size, 'a'));
-    const auto loaded = load_token(args_with_file(file));
+    const auto loaded = load_token(TokenSource{file});
     const auto read = read_token_file(file);
-    Args from_input;
-    from_input.token_stdin = true;
+    const TokenSource from_input{.file = std::nullopt, .standard_input = true};
     const auto piped = with_standard_input_file(file, [&] { return load_token(from_input); });
     ASSERT_EQ(loaded.ok(), c.ok);
     ASSERT_EQ(read.ok(), c.ok);
