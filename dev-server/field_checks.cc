@@ -191,8 +191,8 @@ std::optional<bool> check_boolean(const JsonValue& value, std::string_view field
   return std::nullopt;
 }
 
-std::optional<std::string> check_colour(const JsonValue& value, std::string_view field,
-                                        FieldErrors& errors) {
+std::optional<std::string> check_color(const JsonValue& value, std::string_view field,
+                                       FieldErrors& errors) {
   if (value.is_null()) {
     errors.add(field, kNotNull);
     return std::nullopt;

@@ -65,8 +65,8 @@ std::optional<bool> check_boolean(const JsonValue& value, std::string_view field
                                   FieldErrors& errors);
 
 // "#" and six hexadecimal digits; returned in lower case.
-std::optional<std::string> check_colour(const JsonValue& value, std::string_view field,
-                                        FieldErrors& errors);
+std::optional<std::string> check_color(const JsonValue& value, std::string_view field,
+                                       FieldErrors& errors);
 
 // The name of a JSON value's type as the service's messages call it.
 std::string type_name(const JsonValue& value);

@@ -152,7 +152,7 @@ void TodoStore::apply_list_fields(const JsonValue& body, std::optional<std::uint
     }
   }
   if (const JsonValue* color = body.find("color")) {
-    if (auto colour = check_colour(*color, "color", errors)) list.color = *colour;
+    if (auto color_text = check_color(*color, "color", errors)) list.color = *color_text;
   }
   if (const JsonValue* parent = body.find("parent")) {
     if (auto reference = check_reference(*parent, "parent", errors)) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/text.h"
+#include "base/field_text.h"
 
 namespace tavrin {
 namespace {
@@ -15,13 +15,7 @@ bool is_hex_digit(char c) {
 }  // namespace
 
 Result<std::string> check_list_name(std::string_view name) {
-  const std::string_view trimmed = trim_white_space(name);
-  if (trimmed.empty()) return CliError("--name cannot be empty");
-  if (count_scalars(trimmed) > kMaxListNameCharacters) {
-    return CliError("--name can be at most " + std::to_string(kMaxListNameCharacters) +
-                    " characters");
-  }
-  return std::string(trimmed);
+  return check_field_text(name, "--name", kMaxListNameCharacters);
 }
 
 Result<std::string> check_color(std::string_view color) {

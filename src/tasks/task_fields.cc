@@ -1,6 +1,6 @@
 #include "tasks/task_fields.h"
 
-#include "base/text.h"
+#include "base/field_text.h"
 
 namespace tavrin {
 namespace {
@@ -35,13 +35,7 @@ int days_in_month(int year, int month) {
 }  // namespace
 
 Result<std::string> check_title(std::string_view title) {
-  const std::string_view trimmed = trim_white_space(title);
-  if (trimmed.empty()) return CliError("--title cannot be empty");
-  if (count_scalars(trimmed) > kMaxTitleCharacters) {
-    return CliError("--title can be at most " + std::to_string(kMaxTitleCharacters) +
-                    " characters");
-  }
-  return std::string(trimmed);
+  return check_field_text(title, "--title", kMaxTitleCharacters);
 }
 
 Result<std::string> check_due_date(std::string_view due) {
