@@ -1,3 +1,4 @@
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,8 +11,9 @@
 #include "platform/platform.h"
 
 namespace tavrin {
+namespace {
 
-int main_program(const std::vector<std::string>& arguments) {
+int run_program(const std::vector<std::string>& arguments) {
   platform::ignore_broken_pipe_signal();
   // Help and usage errors carry emphasis on a terminal, unless NO_COLOR or TERM=dumb asks not to.
   const TerminalStreams terminals{emphasis_wanted(platform::standard_output_is_terminal()),
@@ -36,6 +38,18 @@ int main_program(const std::vector<std::string>& arguments) {
     return status == kExitFailure ? outcome.error().exit_status : status;
   }
   return print_result(*outcome);
+}
+
+}  // namespace
+
+int main_program(const std::vector<std::string>& arguments) {
+  // Memory runs out only on an answer far beyond any real one, from a broken or
+  // hostile server: the run still ends with its one line, not with an abort.
+  try {
+    return run_program(arguments);
+  } catch (const std::bad_alloc&) {
+    return print_error(CliError("out of memory"));
+  }
 }
 
 }  // namespace tavrin

@@ -160,5 +160,21 @@ TEST_F(ListsAndItemTest, ClosedStandardOutputEndsTheRunWithStatus101) {
   }
 }
 
+TEST_F(ListsAndItemTest, AnAnswerTooLargeForMemoryEndsTheRunWithOneLine) {
+  if (tavrin_cli_is_windows() || tavrin_cli_is_sanitized()) {
+    GTEST_SKIP() << "the address-space limit is a Linux one, and the sanitizers keep their own";
+  }
+  // 48 MB of empty arrays: some 16 million values, far more than 384 MB holds.
+  std::string answer = "[";
+  for (int i = 0; i < 16'000'000; ++i) answer += "[],";
+  answer += "[]]";
+  server_.script("GET", "/api/categories/", dev::ScriptedAnswer::json(200, std::move(answer)));
+  const CliResult result =
+      sandbox_.run(on_server({"lists"}), {.address_space_limit = 384ull << 20});
+  EXPECT_EQ(result.status, 1) << result;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, error_line("out of memory"));
+}
+
 }  // namespace
 }  // namespace tavrin::e2e

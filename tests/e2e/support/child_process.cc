@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,10 @@ std::vector<char*> c_strings(const std::vector<std::string>& texts) {
     }
   }
   ::close_range(3, ~0U, 0);
+  if (streams.address_space_limit) {
+    const rlimit limit{*streams.address_space_limit, *streams.address_space_limit};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
 
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;

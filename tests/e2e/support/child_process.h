@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ struct ChildStreams {
   int err = -1;
   // Makes `in` (a terminal) the child's controlling terminal in a new session.
   bool controlling_terminal = false;
+  // The most address space the child may map (RLIMIT_AS), when set.
+  std::optional<std::uint64_t> address_space_limit{};
 };
 
 // Forks and executes argv[0] with exactly `environment`; every other

@@ -30,6 +30,8 @@ bool tavrin_cli_is_windows() {
   return command.back().ends_with(".exe");
 }
 
+bool tavrin_cli_is_sanitized() { return TAVRIN_CLI_SANITIZED != 0; }
+
 std::string shown_path(const std::filesystem::path& path) {
   if (!tavrin_cli_is_windows()) return path.string();
   std::string shown = path.string();

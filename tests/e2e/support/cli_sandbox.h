@@ -25,6 +25,9 @@ std::string tavrin_cli_path();
 std::vector<std::string> tavrin_cli_command();
 // True when that other build is the Windows one.
 bool tavrin_cli_is_windows();
+// Whether the program under test was built with the sanitizers, which keep
+// their own accounts of memory.
+bool tavrin_cli_is_sanitized();
 // A path as the program under test names it: under wine, Z: and backslashes.
 std::string shown_path(const std::filesystem::path& path);
 

@@ -70,7 +70,7 @@ RunningProcess::RunningProcess(const std::vector<std::string>& argv,
   in_ = in.write;
   if (options.stdin_text) pending_input_ = *options.stdin_text;
 
-  start(argv, environment, {child_in, out.write, err.write, false});
+  start(argv, environment, {child_in, out.write, err.write, false, options.address_space_limit});
   detail::close_fd(dev_null);
   detail::close_fd(in.read);
   detail::close_fd(out.write);

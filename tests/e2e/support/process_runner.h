@@ -31,6 +31,8 @@ struct RunOptions {
   // read as that stream. At most one of the two.
   bool stdout_on_terminal = false;
   bool stderr_on_terminal = false;
+  // The most address space the program may map, to make it run out of memory.
+  std::optional<std::uint64_t> address_space_limit{};
   // Safety net only: a run still going after this is killed and the test fails.
   std::chrono::milliseconds limit = std::chrono::seconds(60);
 };
