@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "json/json_number.h"
 #include "json/json_text_stream.h"
+#include "json/member_order.h"
 
 namespace tavrin {
 namespace {
@@ -30,8 +31,6 @@ bool holds_lone_surrogate(const char* text, std::size_t length) {
   }
   return false;
 }
-
-constexpr std::size_t kInsertionSortLimit = 24;
 
 // Numbers are read as their text (kParseNumbersAsStringsFlag), so RapidJSON's
 // own number events never come.
@@ -85,23 +84,9 @@ class ValueBuilder : public NumbersAsText {
     --depth_;
     auto first_value = values_.end() - static_cast<std::ptrdiff_t>(count);
     auto first_key = keys_.end() - static_cast<std::ptrdiff_t>(count);
-    // Sorting positions rather than members moves each member once, into its place.
-    order_.resize(count);
-    std::iota(order_.begin(), order_.end(), rapidjson::SizeType{0});
-    auto key_less = [&](rapidjson::SizeType a, rapidjson::SizeType b) {
-      return first_key[a] < first_key[b];
-    };
-    if (count <= kInsertionSortLimit) {
-      // Objects in answers are small: no buffer, as std::stable_sort would allocate.
-      for (std::size_t i = 1; i < count; ++i) {
-        const rapidjson::SizeType moving = order_[i];
-        std::size_t j = i;
-        for (; j > 0 && key_less(moving, order_[j - 1]); --j) order_[j] = order_[j - 1];
-        order_[j] = moving;
-      }
-    } else {
-      std::stable_sort(order_.begin(), order_.end(), key_less);
-    }
+    order_members(
+        order_, rapidjson::SizeType{0}, count,
+        [&](rapidjson::SizeType a, rapidjson::SizeType b) { return first_key[a] < first_key[b]; });
     JsonValue::Object members;
     members.reserve(count);
     for (std::size_t i = 0; i < order_.size(); ++i) {

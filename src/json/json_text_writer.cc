@@ -9,18 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "json/json_number.h"
 #include "json/json_reader.h"
 #include "json/json_scalar_text.h"
 #include "json/json_writer.h"
+#include "json/member_order.h"
 
 namespace tavrin {
 namespace {
 
 // As for the value: few system calls, and pieces that stay in cache.
 constexpr std::size_t kPieceSize = 64 * 1024;
-
-constexpr std::size_t kInsertionSortLimit = 24;
 
 // A line feed and the indentation of the deepest nesting, to append a prefix of in one copy.
 constexpr std::size_t kDeepestIndent = 2 * (kMaxJsonDepth + 1);
@@ -44,24 +44,6 @@ unsigned hex_value(char c) {
 
 unsigned read_hex4(const char* at) {
   return hex_value(at[0]) << 12 | hex_value(at[1]) << 8 | hex_value(at[2]) << 4 | hex_value(at[3]);
-}
-
-void append_code_point(std::string& out, std::uint32_t code_point) {
-  if (code_point < 0x80) {
-    out.push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | code_point >> 6));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | code_point >> 12));
-    out.push_back(static_cast<char>(0x80 | (code_point >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | code_point >> 18));
-    out.push_back(static_cast<char>(0x80 | (code_point >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  }
 }
 
 // The bytes a string token means, from just after its opening quote; `at` ends
@@ -92,14 +74,14 @@ void decode_string(const char*& at, std::string& out) {
         out.push_back('\t');
         break;
       case 'u': {
-        std::uint32_t code_point = read_hex4(at);
+        char32_t code_point = read_hex4(at);
         at += 4;
         if (code_point >= 0xD800 && code_point <= 0xDBFF) {
           // The low surrogate's escape follows: "\uDC00".
           code_point = 0x10000 + ((code_point - 0xD800) << 10) + (read_hex4(at + 2) - 0xDC00);
           at += 6;
         }
-        append_code_point(out, code_point);
+        append_utf8(out, code_point);
         break;
       }
       default:  // '"', '\\' and '/' stand for themselves
@@ -359,19 +341,8 @@ class PrettyTextWriter {
       out.push_back('}');
       return;
     }
-    order_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) order_[i] = first + i;
-    auto key_less = [this](std::size_t a, std::size_t b) { return bytes_less(key(a), key(b)); };
-    if (count <= kInsertionSortLimit) {
-      for (std::size_t i = 1; i < count; ++i) {
-        const std::size_t moving = order_[i];
-        std::size_t j = i;
-        for (; j > 0 && key_less(moving, order_[j - 1]); --j) order_[j] = order_[j - 1];
-        order_[j] = moving;
-      }
-    } else {
-      std::stable_sort(order_.begin(), order_.end(), key_less);
-    }
+    order_members(order_, first, count,
+                  [this](std::size_t a, std::size_t b) { return bytes_less(key(a), key(b)); });
     const std::size_t depth = open_.size();
     bool first_written = true;
     for (std::size_t i = 0; i < count; ++i) {
